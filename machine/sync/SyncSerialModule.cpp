@@ -1,7 +1,9 @@
-// The synchronous transfer (command and terminator out, answer in until CR or a second of
-// silence) and the commands that Beryl and Kyro share.
+// The synchronous transfer (command and terminator out, answer in until CR, a second of silence
+// or the bound; each answer given to the command it belongs to) and the commands that Beryl and
+// Kyro share.
 #include "SyncSerialModule.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <optional>
@@ -18,6 +20,8 @@ namespace machine {
 namespace {
 
 constexpr auto kWriteTimeout = std::chrono::milliseconds(1000);
+// How often a wait for idle looks whether a stop has ended it.
+constexpr std::int64_t kStopBlickMs = 20;
 // How long the drain at connect waits for further input before it counts the line as quiet.
 constexpr auto kDrainQuiet = std::chrono::milliseconds(20);
 // An axis not to be moved in an absolute move.
@@ -28,6 +32,18 @@ constexpr std::size_t kMaxPortText = 11;
 std::string num(int value) { return platform::formatInt(value); }
 
 bool beginsWith(const std::string& text, char a, char b) { return text.size() > 2 && text[0] == a && text[1] == b; }
+
+// Only busy, idle and CR: what the module says unasked when a motion ends, and what it answers to
+// settings, moves and stops; never the answer to a query.
+bool nurStatus(const std::string& answer) {
+  return std::all_of(answer.begin(), answer.end(),
+                     [](char c) { return c == kSyncStx || c == kSyncEtx || c == kSyncCr; });
+}
+
+// The position and version queries are answered with their own text, beginning with '@'.
+bool istAbfrage(const std::string& bytes) {
+  return bytes.size() > 1 && bytes[0] == '@' && (bytes[1] == 'L' || bytes[1] == 'V');
+}
 
 // The step count of an "@L<axis><steps>" answer ended by CR; blanks around the number are taken,
 // anything else is no position.
@@ -66,6 +82,13 @@ bool SyncSerialModule::Verbinden(const std::string& portText) {
   }
   port_ = std::move(opened.port);
   busy_ = false;
+  {
+    std::lock_guard line(lineMutex_);
+    geschrieben_ = gelesen_ = 0;
+    abfrage_.clear();
+    eigeneOffen_ = false;
+    eigeneAntwort_.reset();
+  }
   // What the unit sent before is discarded. A line that keeps sending cannot hold the connection
   // step: the drain stops after a bounded amount.
   std::size_t drained = 0;
@@ -88,77 +111,195 @@ void SyncSerialModule::warnung(const std::string& text, const std::string& capti
   gui_.invokeAndWait([&] { ui_.messageBox(text, caption, platform::MsgButtons::Ok, platform::MsgIcon::Warning); });
 }
 
-bool SyncSerialModule::schreiben(const std::string& bytes, bool purge, bool bewegung) {
+std::optional<std::uint64_t> SyncSerialModule::schreiben(const std::string& bytes, Art art, bool purge) {
   std::lock_guard lock(writeMutex_);
   // A stop sets its request before its own command is written under this lock: a motion that
   // finds it here would otherwise follow the stop onto the line and run its full length.
-  if (std::atomic<bool>* stop = stopRequest_.load(); bewegung && stop != nullptr && stop->exchange(false)) {
+  if (std::atomic<bool>* stop = stopRequest_.load(); art == Art::Bewegung && stop != nullptr && stop->exchange(false)) {
     Protokoll_schreiben(std::string(traits_.openCaption) + ": nach dem Anhalten nicht gesendet: " + bytes);
-    return false;
+    return std::nullopt;
   }
-  // Only stale input is discarded. What is still in the output queue is never thrown away: it may
-  // be a stop written by another thread that the line has not yet carried to the unit.
-  if (purge) port_->purgeInput();
+  std::uint64_t nummer = 0;
+  {
+    std::lock_guard line(lineMutex_);
+    // Only stale input is discarded: an answer still owed to a command is no stale input, and
+    // what is in the output queue may be a stop of another thread that the line has not yet
+    // carried to the unit.
+    if (purge && gelesen_ == geschrieben_) port_->purgeInput();
+    // Counted before the bytes go out: the answer may be read by another thread the moment after.
+    nummer = ++geschrieben_;
+    abfrage_.push_back(istAbfrage(bytes));
+    if (art != Art::Anhalt) {
+      eigenerBefehl_ = nummer;
+      eigeneOffen_ = true;
+      eigeneAntwort_.reset();
+    }
+  }
+  // A wait for idle after an own command ends at a stop written from now on, and only at one.
+  if (art != Art::Anhalt) stopsAtCommand_.store(stops_.load());
   if (port_->write(bytes, kWriteTimeout) != platform::SerialWrite::Done)
     Protokoll_schreiben(std::string(traits_.openCaption) + ": Befehl nicht gesendet: " + bytes);
-  return true;
+  if (art == Art::Anhalt) stops_.fetch_add(1);
+  return nummer;
 }
 
 void SyncSerialModule::Befehl_senden(const std::string& text, int terminator) {
   if (!port_) return;
-  // A wait for idle after this command ends at a stop made from now on, also one made while the
-  // command's own answer (its ETX) is still being read.
-  stopsAtCommand_.store(stops_.load());
   // The command is kept whole however long it is; the terminator byte ends it.
-  schreiben(text + static_cast<char>(terminator & 0xFF), true);
+  schreiben(text + static_cast<char>(terminator & 0xFF), Art::Befehl, true);
 }
 
-bool SyncSerialModule::bewegungSenden(const std::string& text) {
-  if (!port_) return true;
-  stopsAtCommand_.store(stops_.load());
-  return schreiben(text + kSyncExecute, true, true);
+std::uint64_t SyncSerialModule::geschrieben() const {
+  std::lock_guard line(lineMutex_);
+  return geschrieben_;
+}
+
+SyncSerialModule::Gelesen SyncSerialModule::einlesen(bool unterbrechbar, std::uint64_t stops) {
+  Gelesen gelesen;
+  if (!port_) return gelesen;
+  const std::int64_t beginn = clock_.nowMillis();
+  std::int64_t letztes = beginn;
+  bool bytes = false;
+  for (;;) {
+    if (unterbrechbar && stops_.load() != stops) {
+      gelesen.ende = Ende::Angehalten;
+      return gelesen;
+    }
+    const std::int64_t jetzt = clock_.nowMillis();
+    // Bytes that keep coming without CR are no answer, however the silence between them runs.
+    const std::int64_t frist = kAntwortGrenzeMs - (jetzt - beginn);
+    if (bytes && frist <= 0) {
+      gelesen.ende = Ende::Grenze;
+      return gelesen;
+    }
+    const std::int64_t still = kStilleMs - (jetzt - letztes);
+    if (still <= 0) {
+      gelesen.ende = Ende::Stille;
+      return gelesen;
+    }
+    std::int64_t warten = still;
+    if (bytes) warten = std::min(warten, frist);
+    if (unterbrechbar) warten = std::min(warten, kStopBlickMs);
+    std::string got;
+    const auto result = port_->readAvailable(got, 1, std::chrono::milliseconds(warten));
+    if (result == platform::SerialWait::TimedOut) continue;
+    if (result != platform::SerialWait::Data) {
+      // The line has gone: no idle byte will ever come.
+      busy_ = false;
+      return gelesen;
+    }
+    bytes = true;
+    const char c = got.front();
+    if (c == kSyncStx) busy_ = false;
+    if (c == kSyncEtx) busy_ = true;
+    if (gelesen.text.size() + 1 < traits_.answerBytes) gelesen.text += c;
+    letztes = clock_.nowMillis();
+    if (c == kSyncCr) {
+      gelesen.ende = Ende::Cr;
+      return gelesen;
+    }
+  }
+}
+
+void SyncSerialModule::ablegen(const Gelesen& gelesen, std::uint64_t geschriebenVorher) {
+  std::lock_guard line(lineMutex_);
+  const auto geben = [&](const std::string& antwort) {
+    ++gelesen_;
+    abfrage_.pop_front();
+    if (gelesen_ == eigenerBefehl_ && eigeneOffen_) eigeneAntwort_ = antwort;
+  };
+  const auto aufgeben = [&](std::uint64_t bis) {
+    while (gelesen_ < std::min(bis, geschrieben_)) geben(std::string());
+  };
+  switch (gelesen.ende) {
+    case Ende::Cr:
+    case Ende::Stille:
+      // An answer without CR that silence ended is still the answer it was (today's handling).
+      if (!gelesen.text.empty() && gelesen_ < geschrieben_ && !(abfrage_.front() && nurStatus(gelesen.text)))
+        geben(gelesen.text);
+      // A second without a byte: nothing owed for what was written before it will come any more.
+      if (gelesen.ende == Ende::Stille) aufgeben(geschriebenVorher);
+      break;
+    case Ende::Grenze:
+      aufgeben(geschriebenVorher);
+      break;
+    case Ende::Weg:
+      aufgeben(geschrieben_);
+      break;
+    case Ende::Angehalten:
+      // What came of the answer under way is left; its rest is read in its turn.
+      break;
+  }
+}
+
+SyncSerialModule::Gelesen SyncSerialModule::naechsteAntwort(bool unterbrechbar, std::uint64_t stops) {
+  const std::uint64_t vorher = geschrieben();
+  Gelesen gelesen = einlesen(unterbrechbar, stops);
+  ablegen(gelesen, vorher);
+  if (gelesen.ende == Ende::Grenze) {
+    Protokoll_schreiben(std::string(traits_.openCaption) + ": Antwort ohne Ende");
+    throw COMMUNICATION_ERROR;
+  }
+  return gelesen;
+}
+
+void SyncSerialModule::lesenBis(std::uint64_t nummer) {
+  for (;;) {
+    {
+      std::lock_guard line(lineMutex_);
+      if (gelesen_ >= nummer) return;
+    }
+    naechsteAntwort(false, 0);
+  }
 }
 
 std::string SyncSerialModule::Antwort_lesen() {
   std::lock_guard reading(readMutex_);
-  antwort_.clear();
   if (!port_) {
     // Nothing can come: a wait for idle must not go on for ever.
     busy_ = false;
+    antwort_.clear();
     return antwort_;
   }
-  std::int64_t last = clock_.nowMillis();
-  for (;;) {
-    const std::int64_t left = kStilleMs - (clock_.nowMillis() - last);
-    if (left <= 0) break;
-    std::string got;
-    const auto result = port_->readAvailable(got, 1, std::chrono::milliseconds(left));
-    if (result == platform::SerialWait::TimedOut) break;
-    if (result != platform::SerialWait::Data) {
-      // The line has gone: no idle byte will ever come.
-      busy_ = false;
-      break;
-    }
-    const char c = got.front();
-    if (c == kSyncStx) busy_ = false;
-    if (c == kSyncEtx) busy_ = true;
-    if (antwort_.size() + 1 < traits_.answerBytes) antwort_ += c;
-    last = clock_.nowMillis();
-    if (c == kSyncCr) break;
+  std::uint64_t eigener = 0;
+  {
+    std::lock_guard line(lineMutex_);
+    if (eigeneOffen_) eigener = eigenerBefehl_;
   }
+  if (eigener != 0) {
+    // The answers owed before it are read in their turn, and those another thread read are kept.
+    try {
+      lesenBis(eigener);
+    } catch (int) {
+      std::lock_guard line(lineMutex_);
+      eigeneOffen_ = false;
+      eigeneAntwort_.reset();
+      throw;
+    }
+    std::lock_guard line(lineMutex_);
+    antwort_ = eigeneAntwort_.value_or(std::string());
+    eigeneOffen_ = false;
+    eigeneAntwort_.reset();
+    return antwort_;
+  }
+  antwort_ = naechsteAntwort(false, 0).text;
   return antwort_;
 }
 
 void SyncSerialModule::Warten_bis_bereit() {
-  // A stop releases the wait even when an ETX read after it set the flag again: one made since the
-  // last command was sent, so that a stop that came while that command's answer was read counts.
-  while (busy_.load() && stops_.load() == stopsAtCommand_.load()) Antwort_lesen();
-  if (stops_.load() == stopsAtCommand_.load()) return;
-  // Released by a stop while a busy byte read after it still stands: the unit's answer to the stop
-  // is still on its way. It is taken here, within its second, so that it does not pass for the
-  // answer of the next command; then the stop has ended the motion.
-  if (busy_.load()) Antwort_lesen();
-  busy_ = false;
+  // A stop releases the wait even when an ETX read after it set the flag again: one written since
+  // the last command, so that a stop that came while that command's answer was read counts. Its
+  // own answer is read in its turn, before the answer of the next command.
+  const std::uint64_t stops = stopsAtCommand_.load();
+  while (busy_.load() && stops_.load() == stops) {
+    std::lock_guard reading(readMutex_);
+    if (!port_) {
+      busy_ = false;
+      break;
+    }
+    naechsteAntwort(true, stops);
+  }
+  if (stops_.load() != stops) busy_ = false;
 }
 
 void SyncSerialModule::einstellen(const std::string& text) {
@@ -175,7 +316,13 @@ void SyncSerialModule::Reset_durchfuehren() {
 
 std::optional<std::string> SyncSerialModule::Version_abfragen() {
   Befehl_senden("@V", kSyncCr);
-  const std::string answer = Antwort_lesen();
+  std::string answer;
+  try {
+    answer = Antwort_lesen();
+  } catch (int) {
+    // A line whose bytes never end an answer has identified nothing.
+    return std::nullopt;
+  }
   if (!beginsWith(answer, '@', 'V')) return std::nullopt;
   const std::string model = traits_.modelString;
   if (answer.compare(3, model.size(), model) != 0) return std::nullopt;
@@ -254,7 +401,7 @@ void SyncSerialModule::Referenzfahrt_ausfuehren(const std::string& axes) {
   // The homing runs at the reference speed in slot 1; the working speed is put back afterwards.
   const int arbeitsfreq = speeds_[1];
   Endgeschwindigkeit_einstellen(1, refFreq_);
-  if (!bewegungSenden("$H" + axes)) {
+  if (port_ && !schreiben("$H" + axes + kSyncExecute, Art::Bewegung, true)) {
     Endgeschwindigkeit_einstellen(1, arbeitsfreq);
     throw USER_ABORT;
   }
@@ -280,7 +427,7 @@ void SyncSerialModule::Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, i
   achse('y', 'Y', y);
   achse('z', 'Z', z);
   if (terminator == kSyncExecute) {
-    if (!bewegungSenden(text)) throw USER_ABORT;
+    if (port_ && !schreiben(text + kSyncExecute, Art::Bewegung, true)) throw USER_ABORT;
   } else {
     Befehl_senden(text, terminator);
   }
@@ -292,18 +439,27 @@ void SyncSerialModule::stoppen(const char* command) {
     busy_ = false;
     return;
   }
+  // The stop goes out at once. Its answer is read in its turn by whoever reads next: a thread that
+  // reads now, or one that still owes itself an answer written before the stop. Only when neither
+  // is there does the stop read its answer itself; then, too, stale input may be discarded, since
+  // nobody is in the middle of an answer.
   std::unique_lock reading(readMutex_, std::try_to_lock);
-  if (!reading.owns_lock()) {
-    // Another thread waits for an answer: the stop goes out at once, without discarding what that
-    // reader is receiving, and its answer is left to it.
-    schreiben(std::string(command) + kSyncCr, false);
-  } else {
-    reading.unlock();
-    Befehl_senden(command, kSyncCr);
-    Antwort_lesen();
-  }
+  const std::optional<std::uint64_t> nummer =
+      schreiben(std::string(command) + kSyncCr, Art::Anhalt, reading.owns_lock());
   busy_ = false;
-  stops_.fetch_add(1);
+  bool selbst = false;
+  if (reading.owns_lock() && nummer) {
+    std::lock_guard line(lineMutex_);
+    selbst = gelesen_ + 1 == *nummer;
+  }
+  if (selbst) {
+    try {
+      lesenBis(*nummer);
+    } catch (int) {
+      // A line that never ends an answer: the stop went out, and the next command reports it.
+    }
+    busy_ = false;
+  }
 }
 
 void SyncSerialModule::Achsen_anhalten() { stoppen("@B"); }

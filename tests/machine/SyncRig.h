@@ -1,6 +1,6 @@
 // Test fixture: the real Beryl and Kyro drivers on COM9, which resolves to a simulated module's
 // pseudo-terminal, with scripted UI services, a queue dispatcher played by the test thread and
-// the real clock (the one-second silence is real time).
+// the real clock (the one-second silence is real time) unless the test gives its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,9 +34,9 @@ class SyncRig : public ::testing::Test {
     ::setenv("VELTRIS_COM9", sim->devicePath().c_str(), 1);
   }
   // A Beryl (or Kyro) driver connected to a simulated unit of its own kind.
-  machine::TBeryl& beryl() {
+  machine::TBeryl& beryl(platform::Clock& clock = platform::systemClock()) {
     attach(kBerylKennung);
-    berylDriver = std::make_unique<machine::TBeryl>(ui, gui, platform::systemClock());
+    berylDriver = std::make_unique<machine::TBeryl>(ui, gui, clock);
     EXPECT_TRUE(berylDriver->Verbinden(kSyncPort));
     return *berylDriver;
   }

@@ -61,6 +61,38 @@ void SyncSim::holdInput(bool on) {
   wakeSimLine(wakeFd_);
 }
 
+void SyncSim::setNoise(bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    noise_ = on;
+  }
+  wakeSimLine(wakeFd_);
+}
+
+void SyncSim::holdFrom(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  holdFrom_ = text;
+}
+
+void SyncSim::release(int count) {
+  std::lock_guard lock(mutex_);
+  for (; count > 0 && !held_.empty(); --count) {
+    const SyncCommand command = held_.front();
+    held_.erase(held_.begin());
+    handle(command);
+  }
+  changed_.notify_all();
+}
+
+void SyncSim::letGo() {
+  std::lock_guard lock(mutex_);
+  for (const auto& command : held_) handle(command);
+  held_.clear();
+  holding_ = false;
+  holdFrom_.reset();
+  changed_.notify_all();
+}
+
 void SyncSim::answerWith(const std::string& command, const std::string& bytes) {
   std::lock_guard lock(mutex_);
   answers_[command] = bytes;
@@ -198,6 +230,7 @@ void SyncSim::serve() {
     {
       std::lock_guard lock(mutex_);
       if (inputHeld_) inputEvents = 0;
+      if (noise_) inputEvents = static_cast<short>(inputEvents | POLLOUT);
       if (target_) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(moveEnd_ - std::chrono::steady_clock::now());
@@ -222,11 +255,24 @@ void SyncSim::serve() {
           commands_.push_back(SyncCommand{partial_, c});
           const SyncCommand command = commands_.back();
           partial_.clear();
-          handle(command);
+          if (holdFrom_ && command.text == *holdFrom_) {
+            holding_ = true;
+            holdFrom_.reset();
+          }
+          if (holding_) {
+            held_.push_back(command);
+          } else {
+            handle(command);
+          }
         } else {
           partial_ += c;
         }
       }
+    }
+    if ((fds[0].revents & POLLOUT) != 0 && noise_) {
+      // The master side does not block: the line takes what fits.
+      const std::string junk(64, 'x');
+      (void)!::write(master_, junk.data(), junk.size());
     }
     finishDueMotion();
     changed_.notify_all();

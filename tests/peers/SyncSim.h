@@ -48,9 +48,17 @@ class SyncSim {
   // While held, the unit reads nothing: what is written stays in the line, as with a unit that is
   // slow to take its bytes.
   void holdInput(bool on);
+  // From the next command with this text on, the unit takes and records what comes but neither
+  // answers nor runs anything, until the test lets the held commands go: one at a time with
+  // `release`, or all of them (and the hold ends) with `letGo`.
+  void holdFrom(const std::string& text);
+  void release(int count = 1);
+  void letGo();
   // The unit answers `command` with `bytes` instead of its own answer (empty: answers nothing).
   void answerWith(const std::string& command, const std::string& bytes);
   void setPositions(const Positions& p);
+  // A noisy line: while on, the unit keeps the line full of bytes that never end an answer.
+  void setNoise(bool on);
   // Writes bytes to the line unasked.
   void sendRaw(const std::string& bytes);
 
@@ -96,6 +104,10 @@ class SyncSim {
   std::chrono::milliseconds moveDuration_;
   bool silent_ = false;
   bool inputHeld_ = false;
+  bool noise_ = false;
+  std::optional<std::string> holdFrom_;
+  bool holding_ = false;
+  std::vector<SyncCommand> held_;
   std::map<std::string, std::string> answers_;
 
   std::atomic<bool> stop_{false};

@@ -1,7 +1,8 @@
 // Clock double for tests: time stands still until a sleep, a busy wait or advance() moves it, and
 // every sleep is recorded, so timing code runs instantly and its waits can be checked. A busy wait
 // jumps to its target without being recorded as a sleep; a wait until a point in time is recorded
-// on its own list.
+// on its own list. A clock told to step moves on by that much at every reading, so that code that
+// waits for time to pass sees it pass only as fast as it works.
 //
 // Thread context: any thread; state behind a mutex.
 #pragma once
@@ -19,11 +20,18 @@ class ManualClock final : public platform::Clock {
 
   std::int64_t nowMicros() override {
     std::lock_guard lock(mutex_);
+    nowNanos_ += stepNanos_;
     return nowNanos_ / 1000;
   }
   std::int64_t nowNanos() override {
     std::lock_guard lock(mutex_);
+    nowNanos_ += stepNanos_;
     return nowNanos_;
+  }
+  // From now on every reading moves the clock on by `micros` first.
+  void stepOnEveryReading(std::int64_t micros) {
+    std::lock_guard lock(mutex_);
+    stepNanos_ = micros * 1000;
   }
   void sleepMicros(std::int64_t micros) override {
     std::lock_guard lock(mutex_);
@@ -60,6 +68,7 @@ class ManualClock final : public platform::Clock {
  private:
   mutable std::mutex mutex_;
   std::int64_t nowNanos_;
+  std::int64_t stepNanos_ = 0;
   std::vector<std::int64_t> sleeps_;
   std::vector<Block> blocks_;
 };

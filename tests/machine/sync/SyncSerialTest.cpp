@@ -5,12 +5,14 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "SyncRig.h"
 #include "ThrownCode.h"
 #include "machine/FailureCodes.h"
+#include "support/ManualClock.h"
 
 namespace machinetest {
 namespace {
@@ -315,6 +317,154 @@ TEST_F(SyncRig, AStopTheUnitHasNotYetTakenReleasesTheWaitAndGoesBeforeTheNextCom
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), "@B");
   EXPECT_TRUE(sim->waitForMotion(false, 5s));
+}
+
+// A call of the driver on a thread of its own, as a worker or the GUI thread makes it: the
+// position it read, or the failure code it threw.
+struct Outcome {
+  int steps = 0;
+  int code = 0;
+};
+
+// A stop from another thread, at whatever moment it comes, leaves every command its own answer:
+// the position query after a stopped move gives where the unit stands. The unit holds back its
+// answers where a moment needs it, and the driver's clock stands still, so that no answer is ever
+// given up for silence and nothing rests on how fast the threads run.
+class SyncStop : public SyncRig {
+ protected:
+  static constexpr auto kGuard = 20s;
+  static constexpr int kStands = 123;
+
+  machine::TBeryl& unit() {
+    auto& driver = beryl(clock);
+    sim->setPositions({kStands, 0, 0, 0});
+    sim->setMoveDuration(30s);
+    return driver;
+  }
+  static std::future<Outcome> onThread(std::function<int()> call) {
+    return std::async(std::launch::async, [call = std::move(call)] {
+      try {
+        return Outcome{call(), 0};
+      } catch (int code) {
+        return Outcome{0, code};
+      }
+    });
+  }
+  // The outcome once the call has returned. Should it hang, the unit's line is closed, which ends
+  // whatever the driver waits for: the test fails instead of waiting for ever.
+  std::optional<Outcome> finished(std::future<Outcome>& call) {
+    if (call.wait_for(kGuard) == std::future_status::ready) return call.get();
+    sim.reset();
+    call.wait();
+    return std::nullopt;
+  }
+  bool received(const std::string& text, int count = 1) { return sim->waitForCommand(text, kGuard, count); }
+
+  testsupport::ManualClock clock;
+};
+
+TEST_F(SyncStop, EveryCommandAfterAStopGetsItsOwnAnswer) {
+  using Driver = machine::TBeryl;
+  // A jog as the jogging worker runs it: the move, the wait for its end, the position.
+  const auto jog = [](Driver& d) {
+    return [&d] {
+      d.Vektorfahrt_ausfuehren(1, 8, 400, 0, 0, 1);
+      d.Warten_bis_bereit();
+      return d.Wert_abfragen('x');
+    };
+  };
+  const auto stop = [](Driver& d) {
+    return [&d] {
+      d.Achsen_anhalten();
+      return 0;
+    };
+  };
+  const struct {
+    const char* name;
+    // Plays the moment and returns the worker's call and the stop's.
+    std::function<std::pair<std::future<Outcome>, std::future<Outcome>>(Driver&)> play;
+  } cases[] = {
+      {"during the move's start answer",
+       [&](Driver& d) {
+         sim->holdFrom("L8,x400");
+         auto worker = onThread(jog(d));
+         EXPECT_TRUE(received("L8,x400"));
+         auto stopped = onThread(stop(d));
+         EXPECT_TRUE(received("@B"));
+         // The move's start answer, busy; the stop's answer comes only after the next command.
+         sim->release();
+         EXPECT_TRUE(received("@Lx"));
+         sim->letGo();
+         return std::pair(std::move(worker), std::move(stopped));
+       }},
+      {"while the end of the move is awaited",
+       [&](Driver& d) {
+         auto worker = onThread(jog(d));
+         EXPECT_TRUE(sim->waitForMotion(true, kGuard));
+         sim->holdFrom("@B");
+         auto stopped = onThread(stop(d));
+         EXPECT_TRUE(received("@Lx"));
+         sim->letGo();
+         return std::pair(std::move(worker), std::move(stopped));
+       }},
+      {"between a command and the read of its answer, the answer in",
+       [&](Driver& d) {
+         d.Befehl_senden("@Lx", machine::kSyncCr);
+         EXPECT_TRUE(received("@Lx"));
+         auto stopped = onThread(stop(d));
+         EXPECT_TRUE(received("@B"));
+         auto worker = onThread([&d] {
+           const std::string answer = d.Antwort_lesen();
+           return answer == "@Lx" + std::to_string(kStands) + "\r" ? d.Wert_abfragen('x') : -1;
+         });
+         return std::pair(std::move(worker), std::move(stopped));
+       }},
+      {"between a command and the read of its answer, the answer held",
+       [&](Driver& d) {
+         sim->holdFrom("@Lx");
+         d.Befehl_senden("@Lx", machine::kSyncCr);
+         EXPECT_TRUE(received("@Lx"));
+         auto stopped = onThread(stop(d));
+         EXPECT_TRUE(received("@B"));
+         sim->letGo();
+         EXPECT_EQ(finished(stopped).value_or(Outcome{0, -1}).code, 0);
+         auto worker = onThread([&d] {
+           const std::string answer = d.Antwort_lesen();
+           return answer == "@Lx" + std::to_string(kStands) + "\r" ? d.Wert_abfragen('x') : -1;
+         });
+         return std::pair(std::move(worker), onThread([] { return 0; }));
+       }},
+      {"while no worker runs",
+       [&](Driver& d) {
+         sim->holdFrom("@B");
+         auto stopped = onThread(stop(d));
+         EXPECT_TRUE(received("@B"));
+         auto worker = onThread([&d] { return d.Wert_abfragen('x'); });
+         EXPECT_TRUE(received("@Lx"));
+         sim->letGo();
+         return std::pair(std::move(worker), std::move(stopped));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& driver = unit();
+    auto [worker, stopped] = c.play(driver);
+    const auto stopOutcome = finished(stopped);
+    const auto workerOutcome = finished(worker);
+    ASSERT_TRUE(stopOutcome && workerOutcome) << "hangs";
+    EXPECT_EQ(stopOutcome->code, 0);
+    EXPECT_EQ(workerOutcome->code, 0);
+    EXPECT_EQ(workerOutcome->steps, kStands);
+    EXPECT_FALSE(sim->moving());
+    EXPECT_FALSE(driver.busy());
+    // And so does the command after it.
+    sim->setPositions({kStands + 1, 0, 0, 0});
+    auto next = onThread([&driver] { return driver.Wert_abfragen('x'); });
+    const auto nextOutcome = finished(next);
+    ASSERT_TRUE(nextOutcome) << "hangs";
+    EXPECT_EQ(nextOutcome->code, 0);
+    EXPECT_EQ(nextOutcome->steps, kStands + 1);
+  }
 }
 
 // A stop that came after the caller's last check but before the write keeps an executed move or

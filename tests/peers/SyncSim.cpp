@@ -3,6 +3,7 @@
 #include "SyncSim.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +107,17 @@ void SyncSim::setPositions(const Positions& p) {
 void SyncSim::sendRaw(const std::string& bytes) {
   std::lock_guard lock(mutex_);
   (void)!::write(master_, bytes.data(), bytes.size());
+}
+
+bool SyncSim::waitUntilTaken(std::chrono::milliseconds timeout) const {
+  // What the unit sent and the program has not read waits in the slave side's queue.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int waiting = 0;
+    if (::ioctl(slave_, FIONREAD, &waiting) != 0 || waiting == 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 std::string SyncSim::received() const {
@@ -230,8 +242,13 @@ void SyncSim::serve() {
     {
       std::lock_guard lock(mutex_);
       if (inputHeld_) inputEvents = 0;
-      if (noise_) inputEvents = static_cast<short>(inputEvents | POLLOUT);
-      if (target_) {
+      // A pseudo-terminal does not always wake a writer when its reader has made room: the noise
+      // looks again every few milliseconds.
+      if (noise_) {
+        inputEvents = static_cast<short>(inputEvents | POLLOUT);
+        timeoutMs = 5;
+      }
+      if (target_ && !noise_) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(moveEnd_ - std::chrono::steady_clock::now());
         timeoutMs = left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;

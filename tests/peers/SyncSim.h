@@ -61,6 +61,8 @@ class SyncSim {
   void setNoise(bool on);
   // Writes bytes to the line unasked.
   void sendRaw(const std::string& bytes);
+  // Waits until the program has read everything the unit sent; false when the time-out ran out.
+  bool waitUntilTaken(std::chrono::milliseconds timeout) const;
 
   // Every byte received, in order.
   std::string received() const;

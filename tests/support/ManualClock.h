@@ -7,6 +7,9 @@
 // Thread context: any thread; state behind a mutex.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -20,13 +23,28 @@ class ManualClock final : public platform::Clock {
 
   std::int64_t nowMicros() override {
     std::lock_guard lock(mutex_);
+    ++readings_;
+    read_.notify_all();
     nowNanos_ += stepNanos_;
     return nowNanos_ / 1000;
   }
   std::int64_t nowNanos() override {
     std::lock_guard lock(mutex_);
+    ++readings_;
+    read_.notify_all();
     nowNanos_ += stepNanos_;
     return nowNanos_;
+  }
+  // How often the clock was read: a thread that waits for time to pass reads it again and again.
+  std::uint64_t readings() const {
+    std::lock_guard lock(mutex_);
+    return readings_;
+  }
+  // Waits until the clock has been read `count` times in all; false when `timeout` (real time)
+  // ran out first.
+  bool waitForReadings(std::uint64_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return read_.wait_for(lock, timeout, [&] { return readings_ >= count; });
   }
   // From now on every reading moves the clock on by `micros` first.
   void stepOnEveryReading(std::int64_t micros) {
@@ -67,8 +85,10 @@ class ManualClock final : public platform::Clock {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable read_;
   std::int64_t nowNanos_;
   std::int64_t stepNanos_ = 0;
+  std::uint64_t readings_ = 0;
   std::vector<std::int64_t> sleeps_;
   std::vector<Block> blocks_;
 };

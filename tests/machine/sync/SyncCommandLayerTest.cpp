@@ -1,7 +1,11 @@
 // The command layer with the real Beryl and Kyro drivers on the simulated module: the connection
 // step counts a unit as connected only when it identifies itself, the machine parameters go out
-// as their exact commands, and outputs are executed by the empty execute command.
+// as their exact commands, outputs are executed by the empty execute command, and a line whose
+// bytes never end an answer leaves the unit unconnected or ends a job through its failure path.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
 
 #include "SyncRig.h"
@@ -10,6 +14,13 @@
 #include "machine/DefaultBackendFactory.h"
 #include "machine/FailureCodes.h"
 #include "machine/MachineParameters.h"
+#include "panel/CncMotion.h"
+#include "panel/MainFormState.h"
+#include "panel/MillingRun.h"
+#include "panel/ObjectTypes.h"
+#include "panel/PropertyRows.h"
+#include "support/ManualClock.h"
+#include "support/RecordingCanvas.h"
 
 namespace machinetest {
 namespace {
@@ -27,7 +38,7 @@ class SyncCommandLayer : public SyncRig {
     params.Modul = modul;
     try {
       layer.Steuerung_trennen();
-      layer.Steuerung_erzeugen(factory);
+      layer.Steuerung_erzeugen(*activeFactory);
       layer.Schnittstelle_anzeigen();
       if (!layer.Steuerung_verbinden(params.Schnittstellentext)) return false;
       layer.Version_abfragen();
@@ -42,6 +53,23 @@ class SyncCommandLayer : public SyncRig {
   std::atomic<bool> stop{false};
   machine::CommandLayer layer{params, backends, stop};
   machine::DefaultBackendFactory factory{ui, gui, platform::systemClock()};
+  machine::DefaultBackendFactory* activeFactory = &factory;
+};
+
+// A unit behind a line that keeps sending bytes without CR (a loose cable, a wrong baud rate). The
+// drivers' clock moves only as they read it, so that each answer ends at its bound after the same
+// bytes however loaded the machine is.
+class SyncNoisyLine : public SyncCommandLayer {
+ protected:
+  SyncNoisyLine() { activeFactory = &steppingFactory; }
+  void noise() {
+    clock.stepOnEveryReading(10'000);
+    sim->setSilent(true);
+    sim->setNoise(true);
+  }
+
+  testsupport::ManualClock clock;
+  machine::DefaultBackendFactory steppingFactory{ui, gui, clock};
 };
 
 TEST_F(SyncCommandLayer, ATypeTwoOrThreeUnitCountsAsConnectedOnlyWhenItIdentifiesItself) {
@@ -137,6 +165,76 @@ TEST_F(SyncCommandLayer, AStandingStopSendsNoMoveAndNoHomingRun) {
       EXPECT_FALSE(stop.load());
     }
   }
+}
+
+}  // namespace
+}  // namespace machinetest
+
+namespace machinetest {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(SyncNoisyLine, TheConnectionStepFindsNoUnit) {
+  for (int modul : {2, 3}) {
+    attach(modul == 2 ? kBerylKennung : kKyroKennung);
+    noise();
+    params.Modul = modul;
+    params.Verbindungstext = "vorher";
+    auto connected = std::async(std::launch::async, [&] {
+      try {
+        layer.Steuerung_trennen();
+        layer.Steuerung_erzeugen(*activeFactory);
+        layer.Schnittstelle_anzeigen();
+        if (!layer.Steuerung_verbinden(params.Schnittstellentext)) return false;
+        layer.Reset_durchfuehren();
+        layer.Version_abfragen();
+        return true;
+      } catch (int) {
+        return false;
+      }
+    });
+    // Should the step hang, the line goes, which ends it.
+    const bool ended = connected.wait_for(30s) == std::future_status::ready;
+    if (!ended) sim.reset();
+    ASSERT_TRUE(ended) << modul;
+    EXPECT_FALSE(connected.get()) << modul;
+    EXPECT_EQ(params.Verbindungstext, "vorher") << modul;
+    clock.stepOnEveryReading(0);
+  }
+}
+
+// The job waits for a move's end when the line turns to noise: the wait ends at its bound with the
+// code, and the failure path halts the axes and switches the outputs off (the spindle is the one
+// output the command layer gives a Kyro).
+TEST_F(SyncNoisyLine, AJobWaitingOnItEndsWithItsCodeAndTheOutputsOff) {
+  ASSERT_TRUE(connectAs(3, kKyroKennung));
+  std::atomic<int> pause{0};
+  std::atomic<bool> recording{false};
+  panel::TMainFormState form;
+  testsupport::RecordingCanvas canvas;
+  panel::CncMotion motion{form, panel::MotionEnvironment{layer, stop, pause, recording, canvas, clock}};
+  panel::ObjectTypeTable types = panel::standardObjectTypes();
+  panel::RunContext context{form, types, layer, motion};
+  form.Dokumenttyp = panel::DocumentKind::Panel;
+  form.SpindelmotorCheckBox.Checked = true;
+  panel::appendObjectRow(form, "PUNKT", {{1, "5.00"}, {2, "5.00"}, {3, "-1.00"}});
+
+  sim->setMoveDuration(30s);
+  auto run = std::async(std::launch::async, [&] { return panel::fraesenAusfuehren(context); });
+  ASSERT_TRUE(sim->waitForMotion(true, 30s));
+  sim->clearLog();
+  noise();
+  const bool ended = run.wait_for(30s) == std::future_status::ready;
+  if (!ended) sim.reset();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(run.get(), machine::COMMUNICATION_ERROR);
+  // Nothing else moved; the axes were halted and the spindle switched off.
+  const auto texts = sim->texts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t[0] == 'L' || t[0] == '$'; }),
+            0);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "@B"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "A1,0"), texts.end());
 }
 
 }  // namespace

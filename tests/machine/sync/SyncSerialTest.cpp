@@ -156,7 +156,9 @@ TEST_F(SyncRig, ValuesOutOfRangeAreClampedOrSkippedAfterABox) {
 }
 
 TEST_F(SyncRig, EtxMarksBusyAndStxIdleAndTheMoveIsAwaited) {
-  auto& driver = beryl();
+  // The driver's clock stands still: no answer ends for silence.
+  testsupport::ManualClock clock;
+  auto& driver = beryl(clock);
   sim->setMoveDuration(150ms);
   driver.Vektorfahrt_ausfuehren(1, 1, 100, 0, -20, 1);
   EXPECT_TRUE(driver.busy());
@@ -166,12 +168,16 @@ TEST_F(SyncRig, EtxMarksBusyAndStxIdleAndTheMoveIsAwaited) {
   EXPECT_EQ((sim->positions()), (peers::SyncSim::Positions{100, 0, -20, 0}));
   EXPECT_EQ(driver.Wert_abfragen('z'), -20);
 
-  // Idle: the wait returns at once without a byte on the line.
+  // Idle: the wait returns without reading, which on the silent line would never end, and without
+  // a byte on the line.
   sim->clearLog();
-  const auto start = Clock::now();
-  driver.Warten_bis_bereit();
-  EXPECT_LT(Clock::now() - start, 100ms);
+  sim->setSilent(true);
+  auto idle = std::async(std::launch::async, [&driver] { driver.Warten_bis_bereit(); });
+  const bool returned = idle.wait_for(20s) == std::future_status::ready;
+  if (!returned) sim.reset();
+  ASSERT_TRUE(returned);
   EXPECT_EQ(sim->received(), "");
+  sim->setSilent(false);
 
   // Settings wait until a running move has ended before they go out.
   sim->setMoveDuration(150ms);
@@ -182,23 +188,50 @@ TEST_F(SyncRig, EtxMarksBusyAndStxIdleAndTheMoveIsAwaited) {
 }
 
 TEST_F(SyncRig, AnAnswerEndsAfterOneSecondWithoutAByte) {
-  auto& driver = beryl();
-  sim->setSilent(true);
-  const auto start = Clock::now();
-  EXPECT_EQ(driver.Antwort_lesen(), "");
-  const auto waited = Clock::now() - start;
-  EXPECT_GE(waited, 950ms);
-  EXPECT_LT(waited, 3s);
+  // The second runs on the driver's clock, which moves only when the test moves it.
+  testsupport::ManualClock clock;
+  auto& driver = beryl(clock);
+  // A read on another thread, once it has begun: it has looked at the clock.
+  const auto reading = [&] {
+    const auto before = clock.readings();
+    auto answer = std::async(std::launch::async, [&driver] { return driver.Antwort_lesen(); });
+    EXPECT_TRUE(clock.waitForReadings(before + 2, 20s));
+    return answer;
+  };
+  // Moves the clock on and returns once the read has ended or looked at the clock twice since: had
+  // the time ended its answer, it would have returned by then.
+  const auto pass = [&](std::future<std::string>& answer, std::int64_t millis) {
+    const auto before = clock.readings();
+    clock.advance(millis * 1000);
+    const auto deadline = Clock::now() + 20s;
+    while (!clock.waitForReadings(before + 2, 10ms) && answer.wait_for(0s) != std::future_status::ready)
+      ASSERT_LT(Clock::now(), deadline);
+  };
+  // Should the answer not end, the line goes, which ends it.
+  const auto ended = [&](std::future<std::string>& answer) {
+    if (answer.wait_for(20s) == std::future_status::ready) return true;
+    sim.reset();
+    return false;
+  };
 
-  // Bytes that keep coming hold the answer open; the CR ends it.
-  sim->setSilent(false);
-  std::thread sender([this] {
-    sim->sendRaw("ab");
-    std::this_thread::sleep_for(600ms);
-    sim->sendRaw("c\x02\r");
-  });
-  EXPECT_EQ(driver.Antwort_lesen(), "abc\x02\r");
-  sender.join();
+  sim->setSilent(true);
+  auto silent = reading();
+  pass(silent, 999);
+  EXPECT_EQ(silent.wait_for(0s), std::future_status::timeout);
+  pass(silent, 1);
+  ASSERT_TRUE(ended(silent));
+  EXPECT_EQ(silent.get(), "");
+
+  // Each byte starts the second again; the CR ends the answer.
+  auto answer = reading();
+  pass(answer, 999);
+  sim->sendRaw("ab");
+  ASSERT_TRUE(sim->waitUntilTaken(20s));
+  pass(answer, 999);
+  EXPECT_EQ(answer.wait_for(0s), std::future_status::timeout);
+  sim->sendRaw("c\x02\r");
+  ASSERT_TRUE(ended(answer));
+  EXPECT_EQ(answer.get(), "abc\x02\r");
 }
 
 TEST_F(SyncRig, IdentificationNeedsTheModelString) {
@@ -290,10 +323,9 @@ TEST_F(SyncRig, AStopFromAnotherThreadReleasesTheWaitingMove) {
   auto& driver = beryl();
   auto moved = longMove(driver, *sim);
   ASSERT_FALSE(HasFailure());
-  const auto start = Clock::now();
   driver.Achsen_anhalten();
-  ASSERT_EQ(moved.wait_for(5s), std::future_status::ready);
-  EXPECT_LT(Clock::now() - start, 3s);
+  // Well before the move's 30 s.
+  ASSERT_EQ(moved.wait_for(20s), std::future_status::ready);
   EXPECT_FALSE(driver.busy());
   // The stop was written before the wait was released; the unit reads it in its own time.
   EXPECT_TRUE(sim->waitForCommand("@B", 5s));
@@ -326,11 +358,10 @@ struct Outcome {
   int code = 0;
 };
 
-// A stop from another thread, at whatever moment it comes, leaves every command its own answer:
-// the position query after a stopped move gives where the unit stands. The unit holds back its
-// answers where a moment needs it, and the driver's clock stands still, so that no answer is ever
-// given up for silence and nothing rests on how fast the threads run.
-class SyncStop : public SyncRig {
+// The driver called on threads of their own, as a worker and the GUI thread call it, with a clock
+// that moves only as the test says: unless a test moves it, no answer is ever given up for
+// silence, and nothing rests on how fast the threads run.
+class SyncLine : public SyncRig {
  protected:
   static constexpr auto kGuard = 20s;
   static constexpr int kStands = 123;
@@ -363,7 +394,10 @@ class SyncStop : public SyncRig {
   testsupport::ManualClock clock;
 };
 
-TEST_F(SyncStop, EveryCommandAfterAStopGetsItsOwnAnswer) {
+// A stop from another thread, at whatever moment it comes, leaves every command its own answer:
+// the position query after a stopped move gives where the unit stands. The unit holds back its
+// answers where a moment needs it.
+TEST_F(SyncLine, EveryCommandAfterAStopGetsItsOwnAnswer) {
   using Driver = machine::TBeryl;
   // A jog as the jogging worker runs it: the move, the wait for its end, the position.
   const auto jog = [](Driver& d) {
@@ -464,6 +498,49 @@ TEST_F(SyncStop, EveryCommandAfterAStopGetsItsOwnAnswer) {
     ASSERT_TRUE(nextOutcome) << "hangs";
     EXPECT_EQ(nextOutcome->code, 0);
     EXPECT_EQ(nextOutcome->steps, kStands + 1);
+  }
+}
+
+// A line whose bytes never end an answer (a loose cable, a wrong baud rate) holds nobody: each
+// read ends at its bound, on the driver's clock, with COMMUNICATION_ERROR; the identification
+// finds no unit, and a stop, which the GUI thread sends, never throws.
+TEST_F(SyncLine, BytesThatNeverEndAnAnswerAreAFailureNeverAWaitForEver) {
+  using Driver = machine::TBeryl;
+  const struct {
+    const char* name;
+    std::function<int(Driver&)> call;
+    int code;
+  } cases[] = {
+      {"identification", [](Driver& d) { return d.Version_abfragen() ? 1 : 0; }, 0},
+      {"setting", [](Driver& d) { return d.Startgeschwindigkeit_einstellen(300), 1; }, machine::COMMUNICATION_ERROR},
+      {"position", [](Driver& d) { return d.Wert_abfragen('x'); }, machine::COMMUNICATION_ERROR},
+      {"move", [](Driver& d) { return d.Vektorfahrt_ausfuehren(1, 1, 40, 0, 0, 1), 1; }, machine::COMMUNICATION_ERROR},
+      {"wait for a move's end",
+       [](Driver& d) {
+         d.Warten_bis_bereit();
+         return 1;
+       },
+       machine::COMMUNICATION_ERROR},
+      {"stop", [](Driver& d) { return d.Achsen_anhalten(), 1; }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& driver = unit();
+    // The wait case finds the unit busy: its move has started.
+    driver.Vektorfahrt_ausfuehren(1, 1, 400, 0, 0, 1);
+    ASSERT_TRUE(driver.busy());
+    if (std::string(c.name) != "wait for a move's end") driver.Achsen_anhalten();
+    // Nothing the unit says comes through; bytes without CR come all the time.
+    clock.stepOnEveryReading(10'000);
+    sim->setSilent(true);
+    sim->setNoise(true);
+    auto call = onThread([&driver, &c] { return c.call(driver); });
+    const auto outcome = finished(call);
+    ASSERT_TRUE(outcome) << "waits for ever";
+    EXPECT_EQ(outcome->code, c.code);
+    // The identification gives no unit.
+    EXPECT_EQ(outcome->steps, c.code == 0 && std::string(c.name) == "identification" ? 0 : outcome->steps);
+    clock.stepOnEveryReading(0);
   }
 }
 

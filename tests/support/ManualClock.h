@@ -1,12 +1,14 @@
 // Clock double for tests: time stands still until a sleep, a busy wait or advance() moves it, and
 // every sleep is recorded, so timing code runs instantly and its waits can be checked. A busy wait
 // jumps to its target without being recorded as a sleep; a wait until a point in time is recorded
-// on its own list.
+// on its own list. A hook may act at the end of each sleep.
 //
-// Thread context: any thread; state behind a mutex.
+// Thread context: any thread; state behind a mutex (the hook runs outside it).
 #pragma once
 
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -26,9 +28,20 @@ class ManualClock final : public platform::Clock {
     return nowNanos_;
   }
   void sleepMicros(std::int64_t micros) override {
+    std::function<void(std::int64_t)> hook;
+    {
+      std::lock_guard lock(mutex_);
+      sleeps_.push_back(micros);
+      if (micros > 0) nowNanos_ += micros * 1000;
+      hook = sleepHook_;
+    }
+    if (hook) hook(micros);
+  }
+  // Runs `hook` on the sleeping thread at the end of every sleep, with its length: what another
+  // thread does while the sleeper waits.
+  void onSleep(std::function<void(std::int64_t micros)> hook) {
     std::lock_guard lock(mutex_);
-    sleeps_.push_back(micros);
-    if (micros > 0) nowNanos_ += micros * 1000;
+    sleepHook_ = std::move(hook);
   }
   void spinUntilNanos(std::int64_t targetNanos) override {
     std::lock_guard lock(mutex_);
@@ -62,6 +75,7 @@ class ManualClock final : public platform::Clock {
   std::int64_t nowNanos_;
   std::vector<std::int64_t> sleeps_;
   std::vector<Block> blocks_;
+  std::function<void(std::int64_t)> sleepHook_;
 };
 
 }  // namespace testsupport

@@ -35,6 +35,23 @@ class KdfStream : public ZelkoJobRig {
     return codeOf([&] { formats::TKDFDataModule::KDF_Senden(s); });
   }
 
+  // Streams the lines on a worker, each motion a minute long, and stops the first line's motion
+  // once it runs; the code the stream ended with (nullopt: it ran to the end or did not end).
+  std::optional<int> streamStoppedInTheFirstLine(std::vector<std::string> lines) {
+    sim.setMoveDuration(60s);
+    auto run = onWorker([this, lines = std::move(lines)] {
+      formats::KdfStream s{lines, layer, motion};
+      formats::TKDFDataModule::KDF_Senden(s);
+    });
+    EXPECT_TRUE(sim.waitForAnswer(std::string(1, kNak), kPatience));
+    layer.Achsen_anhalten();
+    if (run.wait_for(kPatience) != std::future_status::ready) {
+      ADD_FAILURE() << "the stream did not end after the stop";
+      return std::nullopt;
+    }
+    return run.get();
+  }
+
   // The commands the controller received from the stream.
   std::vector<std::string> streamed() const {
     const auto all = sim.commands();
@@ -105,16 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, KdfMotionLine,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(KdfStream, AStopEndsTheStreamBeforeTheNextLine) {
-  sim.setMoveDuration(60s);
-  auto run = onWorker([this] {
-    const std::vector<std::string> lines{"L1,x400", "A1,1"};
-    formats::KdfStream s{lines, layer, motion};
-    formats::TKDFDataModule::KDF_Senden(s);
-  });
-  ASSERT_TRUE(sim.waitForAnswer(std::string(1, kNak), kPatience));
-  layer.Achsen_anhalten();
-  ASSERT_EQ(run.wait_for(kPatience), std::future_status::ready);
-  EXPECT_EQ(run.get(), machine::USER_ABORT);
+  EXPECT_EQ(streamStoppedInTheFirstLine({"L1,x400", "A1,1"}), machine::USER_ABORT);
   EXPECT_FALSE(sim.moving());
   const auto sent = streamed();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "A1,1"), 0);
@@ -158,16 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, KdfStandingStop,
 // A stop during the file's only line ends the stream as stopped, although no line follows whose
 // check would find it.
 TEST_F(KdfStream, AStopDuringTheLastLineEndsTheStreamAsStopped) {
-  sim.setMoveDuration(60s);
-  auto run = onWorker([this] {
-    const std::vector<std::string> lines{"L1,x4000"};
-    formats::KdfStream s{lines, layer, motion};
-    formats::TKDFDataModule::KDF_Senden(s);
-  });
-  ASSERT_TRUE(sim.waitForAnswer(std::string(1, kNak), kPatience));
-  layer.Achsen_anhalten();
-  ASSERT_EQ(run.wait_for(kPatience), std::future_status::ready);
-  EXPECT_EQ(run.get(), machine::USER_ABORT);
+  EXPECT_EQ(streamStoppedInTheFirstLine({"L1,x4000"}), machine::USER_ABORT);
   EXPECT_FALSE(bAbbruch.load());
   EXPECT_FALSE(sim.moving());
   EXPECT_LT(sim.positions()[0], 4000);

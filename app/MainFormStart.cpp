@@ -316,8 +316,10 @@ void TMainForm::OnClose() {
   } catch (const std::exception& e) {
     machine::Protokoll_schreiben(std::string("OnClose(): TTVXThread: ") + e.what());
   }
-  // Nothing is left switched on when the program goes: a command file's own lines may have
-  // switched an output on that no check box knows of. A close after a signal has done it already.
+  // Spindle, coolant pump and extraction (A1-A3) are off when the program goes, also when a command
+  // file's own lines switched them on, which no check box knows of. The other outputs such a file
+  // switched (A4-A8, L, R) keep their state: what they drive is not known here. A close after a
+  // signal has done it already.
   if (!signalSchliessen_) outputsOff();
   try {
     machine::Maschinenparameter p = services_.params.snapshot();

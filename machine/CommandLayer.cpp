@@ -160,18 +160,18 @@ void CommandLayer::Version_abfragen() {
 }
 
 int CommandLayer::Position_abfragen(char axis) {
+  // A controller that cannot be asked has no position to give: taken for 0, the next relative
+  // move would start from where the machine is not.
   const auto f = familyOf(params_.Modul);
   switch (f) {
     case ControllerFamily::Garnet:
     case ControllerFamily::TaktRicht:
-      if (auto* b = parallelOrNull(backends_, f)) return b->Position_abfragen(axis);
-      return 0;
+      return parallelBackend(backends_, f).Position_abfragen(axis);
     case ControllerFamily::Beryl:
     case ControllerFamily::Kyro:
-      if (auto* b = syncOrNull(backends_, f)) return b->Wert_abfragen(axis);
-      return 0;
+      return syncBackend(backends_, f).Wert_abfragen(axis);
     case ControllerFamily::Protocol:
-      return backends_.zelkoCOM ? backends_.zelkoCOM->Wert_lesen(axis) : 0;
+      return requiredBackend(backends_.zelkoCOM).Wert_lesen(axis);
     case ControllerFamily::None:
       return 0;
   }

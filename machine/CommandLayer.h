@@ -34,6 +34,9 @@ class CommandLayer {
   void Reset_durchfuehren();
   // Fills `Verbindungstext` of the record.
   void Version_abfragen();
+  // The axis position in steps, never a guess: a missing back-end throws HANDLE_COM_PORT_ERROR,
+  // an answer that holds no position COMMUNICATION_ERROR (WAIT_TIMEOUT for none in time). Types 8
+  // and 9 give 0.
   int Position_abfragen(char axis);
   double Position_mm_abfragen(char axis);
   void Ansteuersignale_einstellen();
@@ -70,7 +73,9 @@ class CommandLayer {
   // and answered within 64 ms; a NAK (a motion started) is followed by a wait of up to 60 s for
   // its final answer. An error answer "E<n>" BEL throws its code 1020+n. Every other controller
   // type sends nothing and gives false. A line longer than kMaxBefehlszeile throws OUT_OF_RANGE
-  // before anything is sent.
+  // before anything is sent. Whatever the line says, a stop request that stands when it would be
+  // written keeps it off the line (USER_ABORT); in program-store mode a NAK stops that motion at
+  // once and throws ACK_ERROR (ProtocolBackend::sendCommandFileLine).
   bool Befehlszeile_senden(const std::string& line);
   void Warten_bis_bereit();
   bool Eingang_abfragen(int pin);

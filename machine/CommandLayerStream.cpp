@@ -22,7 +22,7 @@ bool CommandLayer::Befehlszeile_senden(const std::string& line) {
   Protokoll_schreiben("Befehlszeile_senden(" + line + ")");
   if (line.size() > kMaxBefehlszeile) throw OUT_OF_RANGE;
   ProtocolBackend& protocol = requiredBackend(backends_.zelkoCOM);
-  const std::string answer = protocol.SendenUndWarten(line + '\r', kLineAnswerMs);
+  const std::string answer = protocol.sendCommandFileLine(line + '\r', kLineAnswerMs);
   if (const auto code = errorAnswerCode(answer)) throw *code;
   // A line for the priority channel has no final answer; only a normal line's NAK starts a motion.
   if ((line.empty() || line.front() != '@') && !answer.empty() && answer.front() == kZelkoNak)

@@ -26,6 +26,7 @@ class ProtocolBackend {
   virtual void Reset() = 0;
   // The controller's version text.
   virtual std::string Version_abfragen() = 0;
+  // The axis position in steps; COMMUNICATION_ERROR for an answer that holds no whole number.
   virtual int Wert_lesen(char axis) = 0;
   virtual void Ansteuersignale_einstellen(int kind) = 0;
   virtual void Halb_Vollschrittbetrieb_einstellen(int schrittbetrieb, int ruhestrom) = 0;
@@ -39,10 +40,11 @@ class ProtocolBackend {
   virtual void Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, int y, int z) = 0;
   virtual void Achsen_anhalten() = 0;
   virtual void Achsen_sofort_stoppen() = 0;
-  // The stop request a move or homing run is checked against right before it is written, under
-  // the lock the stop's own write takes: a stop that came after the caller's last check and before
-  // the write ends the command with USER_ABORT (clearing the request) instead of following the
-  // stop onto the line. Bound by the connection step; it must outlive the driver.
+  // The stop request a move, a homing run or a command file's line is checked against right before
+  // it is written, under the lock the stop's own write takes: a stop that came after the caller's
+  // last check and before the write ends the command with USER_ABORT (clearing the request)
+  // instead of following the stop onto the line. Bound by the connection step; it must outlive
+  // the driver.
   virtual void bindStopRequest(std::atomic<bool>& bAbbruch) { (void)bAbbruch; }
   virtual void Ausgangssignal_setzen(int number, int value) = 0;
   virtual void Programmdurchlaeufe_hinterlegen(int count) = 0;
@@ -54,6 +56,14 @@ class ProtocolBackend {
   virtual void WaitResp(int timeoutMs) = 0;
   // Sends a raw command and waits up to answerMs for its answer, which it gives unexamined.
   virtual std::string SendenUndWarten(const std::string& command, int answerMs) = 0;
+  // One line of a command file, sent and answered as SendenUndWarten does. Whatever the line
+  // says, it is held back like a move: a stop request that stands when it would be written ends
+  // it with USER_ABORT (clearing the request) and nothing is written. In program-store mode a NAK
+  // (the controller runs the line instead of recording it) stops that motion at once and throws
+  // ACK_ERROR.
+  virtual std::string sendCommandFileLine(const std::string& line, int answerMs) {
+    return SendenUndWarten(line, answerMs);
+  }
   // The answer most recently taken; empty when there was none.
   virtual std::string letzteAntwort() const { return {}; }
   // Program-store mode: while on, the controller records moves and homing runs into its program

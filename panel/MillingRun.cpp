@@ -138,7 +138,9 @@ void cncNachBearbeitung(RunContext& c, bool abgebrochen) {
     if (!abgebrochen) {
       perform = true;
     } else {
-      // Every output goes off, the ones the job's own lines switched on included.
+      // Spindle, coolant pump and extraction (A1-A3) go off, also when the job's own lines switched
+      // them on; the other outputs a command file switched keep their state, as nothing here knows
+      // what they drive.
       c.motion.allOutputsOff();
       const platform::MsgResult answer = c.ask ? c.ask(abbruchFrage(index), kCaption, platform::MsgButtons::YesNo,
                                                        platform::MsgIcon::Question, platform::MsgResult::No)

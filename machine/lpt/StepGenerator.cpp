@@ -105,6 +105,11 @@ MoveOutcome StepGenerator::Schrittgenerator(bool stepDirection, const std::array
   std::uint8_t allStepBits = 0;
   for (std::uint8_t mask : config_.stepMask) allStepBits |= mask;
 
+  // A decelerated stop that came before the first step finds the axes standing: there is no
+  // speed to shed, so not one step is made. Looked at only after the first step, it would start
+  // the move and let it run a whole ramp from standstill (after a homing pause, say).
+  if (stops_.decelerated.exchange(false)) return MoveOutcome::Stopped;
+
   // The generator thread comes to a move from a blocking wait: for the command or a pause.
   lastBlock_ = clock_.nowNanos();
   double frequency = f0;

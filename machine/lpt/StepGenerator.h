@@ -21,7 +21,9 @@
 
 namespace machine {
 
-// Stop requests, set by other threads and obeyed by the generator at its next step.
+// Stop requests, set by other threads and obeyed by the generator at its next step. A decelerated
+// stop that a run finds before its first step ends it without one: the axes stand, and a homing
+// run stopped in one of its pauses makes no further step.
 struct StopRequests {
   std::atomic<bool> decelerated{false};
   std::atomic<bool> immediate{false};

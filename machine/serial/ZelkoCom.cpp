@@ -161,7 +161,19 @@ std::string TzelkoCOM::SendenUndWarten(const std::string& command, int answerMs)
   return takeNormal(answerMs);
 }
 
-void TzelkoCOM::SendReq(const std::string& command) {
+std::string TzelkoCOM::sendCommandFileLine(const std::string& line, int answerMs) {
+  // A command file's line may move the machine whatever it says (a NAK tells): a stop that came
+  // after the stream's own check, while the line waited for its channel, keeps it off the line.
+  SendReq(line, true);
+  if (line.front() == '@') return takePriority(answerMs, line);
+  const std::string answer = takeNormal(answerMs);
+  // In program-store mode every line is to be recorded; one that runs must not run to its end,
+  // and no line may follow it onto a controller that does not record.
+  if (speichermodus_.load() && !answer.empty() && answer.front() == kZelkoNak) refuseUnrecordedMotion();
+  return answer;
+}
+
+void TzelkoCOM::SendReq(const std::string& command, bool heldByStop) {
   const Link link = currentLink();
   if (!link.port || link.receiver->broken()) throw HANDLE_COM_PORT_ERROR;
   if (command.empty()) throw SEND_REQ_ERROR;
@@ -183,9 +195,14 @@ void TzelkoCOM::SendReq(const std::string& command) {
   // finds it here, after the wait above, would otherwise follow the stop onto the line and run its
   // full length.
   std::atomic<bool>* stop = stopRequest_.load();
-  if (!priority && isMotionCommand(command) && stop != nullptr && stop->exchange(false)) {
+  const bool held = heldByStop || (!priority && isMotionCommand(command));
+  if (held && stop != nullptr && stop->exchange(false)) {
     gate.unlock();
-    link.receiver->releaseNormalSend();
+    if (priority) {
+      link.receiver->releasePrioritySend();
+    } else {
+      link.receiver->releaseNormalSend();
+    }
     Protokoll_schreiben("zelkoCOM->SendReq() :: nach dem Anhalten nicht gesendet");
     throw USER_ABORT;
   }

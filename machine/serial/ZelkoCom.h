@@ -54,7 +54,10 @@ class TzelkoCOM final : public ProtocolBackend {
 
   // Transfer. SendenUndWarten gives the answer it took.
   std::string SendenUndWarten(const std::string& command, int answerMs) override;
-  void SendReq(const std::string& command);
+  std::string sendCommandFileLine(const std::string& line, int answerMs) override;
+  // `heldByStop`: the command is not written while the stop request stands (USER_ABORT, the
+  // request cleared), whatever it is; moves and homing runs always are.
+  void SendReq(const std::string& command, bool heldByStop = false);
   // Takes a normal answer: 0 waits 64 ms, -1 without limit, -2 only lets the next normal
   // command go. The answer after a NAK ends a motion: an error answer "E<n>" BEL throws 1020+n.
   void WaitResp(int timeoutMs) override;
@@ -75,7 +78,9 @@ class TzelkoCOM final : public ProtocolBackend {
   // Controller commands.
   void Reset() override;
   std::string Version_abfragen() override;
+  // The text after the answer's head "@L<axis> ", its ACK included.
   std::string Wert_abfragen(char axis);
+  // That text's number (PositionAnswer.h); COMMUNICATION_ERROR when it holds none.
   int Wert_lesen(char axis) override;
   void Ansteuersignale_einstellen(int kind) override;
   void Halb_Vollschrittbetrieb_einstellen(int schrittbetrieb, int ruhestrom) override;
@@ -112,6 +117,10 @@ class TzelkoCOM final : public ProtocolBackend {
   // The answer to a move or homing run. One that is refused gives its final answer up; one that
   // the controller started while it should have recorded it is stopped first (decelerated).
   void expectMotionStart(const std::string& answer);
+  // A NAK in program-store mode: the controller runs what it was to record. The motion is
+  // stopped at once, decelerated, and its final answer taken, so that whatever follows finds the
+  // axes standing (given up when the stop or the end fails); then ACK_ERROR.
+  [[noreturn]] void refuseUnrecordedMotion();
   // Bounds the wait for a running motion's final answer: a stop is about to be sent.
   void boundFinalWait();
   // The text of an input's answer after its head "@I<letter> ".

@@ -2,11 +2,12 @@
 // the answers each one accepts.
 #include <array>
 #include <cctype>
-#include <cstdint>
-#include <limits>
+#include <optional>
 
 #include "ZelkoCom.h"
 #include "machine/FailureCodes.h"
+#include "machine/PositionAnswer.h"
+#include "machine/TraceLog.h"
 #include "platform/NumberFormat.h"
 
 namespace machine {
@@ -82,19 +83,6 @@ std::string afterHead(const std::string& answer, const std::string& head) {
   return answer.substr(head.size());
 }
 
-// The leading decimal integer of a text, as far as it goes; 0 without digits.
-int leadingInteger(const std::string& text) {
-  std::size_t i = 0;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  std::int64_t value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > std::numeric_limits<std::int32_t>::max()) break;
-  }
-  return platform::saturatingTrunc(static_cast<double>(negative ? -value : value));
-}
-
 }  // namespace
 
 void TzelkoCOM::expectAck(const std::string& answer, bool errorAnswer) {
@@ -110,23 +98,26 @@ void TzelkoCOM::expectMotionStart(const std::string& answer) {
   const char first = answer.empty() ? '\0' : answer.front();
   const bool stores = speichermodus_.load();
   if (first == (stores ? kZelkoAck : kZelkoNak)) return;
-  if (stores && first == kZelkoNak) {
-    // The controller runs the motion it was to record: it is stopped at once, decelerated, and
-    // its final answer taken here, so that whatever follows finds the axes standing.
-    bool stopped = false;
-    try {
-      Achsen_anhalten();
-      takeNormal(-1);
-      stopped = true;
-    } catch (int) {
-      // The stop or the end of the motion failed: its final answer is left to come and go below.
-    }
-    if (stopped) throw ACK_ERROR;
-  }
+  if (stores && first == kZelkoNak) refuseUnrecordedMotion();
   // Nobody will wait for the final answer of a motion the check refused; it must not hold the
   // line for the commands after it.
   if (const Link link = currentLink(); link.receiver) link.receiver->disownFinal();
   throw stores ? ACK_ERROR : NAK_ERROR;
+}
+
+void TzelkoCOM::refuseUnrecordedMotion() {
+  bool stopped = false;
+  try {
+    Achsen_anhalten();
+    takeNormal(-1);
+    stopped = true;
+  } catch (int) {
+    // The stop or the end of the motion failed: its final answer is left to come and go.
+  }
+  if (!stopped) {
+    if (const Link link = currentLink(); link.receiver) link.receiver->disownFinal();
+  }
+  throw ACK_ERROR;
 }
 
 void TzelkoCOM::Reset() {
@@ -140,7 +131,17 @@ std::string TzelkoCOM::Wert_abfragen(char axis) {
   return afterHead(SendenUndWarten(std::string("@L") + axis + kCr, kAxisQueryMs), std::string("@L") + axis + " ");
 }
 
-int TzelkoCOM::Wert_lesen(char axis) { return leadingInteger(Wert_abfragen(axis)); }
+int TzelkoCOM::Wert_lesen(char axis) {
+  const std::string rest = Wert_abfragen(axis);
+  // An answer without a whole number is no position: taken for 0, or for the digits it begins
+  // with, it would send the next relative move from where the machine is not.
+  const std::optional<int> steps = positionswert(rest, kZelkoAck);
+  if (!steps) {
+    Protokoll_schreiben(std::string("zelkoCOM->Wert_lesen() :: keine Position in der Antwort @L") + axis + " " + rest);
+    throw COMMUNICATION_ERROR;
+  }
+  return *steps;
+}
 
 void TzelkoCOM::Ansteuersignale_einstellen(int kind) {
   requireRange(kind, 0, 1);

@@ -465,6 +465,15 @@ void TzelkoCOM_thread::releaseNormalSend() {
   changed_.notify_all();
 }
 
+void TzelkoCOM_thread::releasePrioritySend() {
+  {
+    std::lock_guard lock(mutex_);
+    if (priorityPhase_ == Phase::Answer) priorityPhase_ = Phase::Free;
+    priorityReady_.reset();
+  }
+  changed_.notify_all();
+}
+
 void TzelkoCOM_thread::disownFinal() {
   std::deque<std::string> trace;
   {

@@ -109,6 +109,8 @@ class TzelkoCOM_thread {
   ZelkoTaken takePriority(std::optional<std::chrono::milliseconds> timeout);
   // Gives the normal command's answer up without waiting for it.
   void releaseNormalSend();
+  // Gives up the '@' command begun last, which was not written: the channel is free at once.
+  void releasePrioritySend();
   // The NAK that started a motion was refused by its caller, who will not wait for the final
   // answer: it is dropped when it comes.
   void disownFinal();

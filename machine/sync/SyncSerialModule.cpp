@@ -4,12 +4,12 @@
 #include "SyncSerialModule.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <optional>
 #include <string_view>
 
 #include "machine/FailureCodes.h"
+#include "machine/PositionAnswer.h"
 #include "machine/TextConvert.h"
 #include "machine/TraceLog.h"
 #include "platform/NumberFormat.h"
@@ -43,21 +43,6 @@ bool nurStatus(const std::string& answer) {
 // The position and version queries are answered with their own text, beginning with '@'.
 bool istAbfrage(const std::string& bytes) {
   return bytes.size() > 1 && bytes[0] == '@' && (bytes[1] == 'L' || bytes[1] == 'V');
-}
-
-// The step count of an "@L<axis><steps>" answer ended by CR; blanks around the number are taken,
-// anything else is no position.
-std::optional<int> positionswert(const std::string& answer, char axis) {
-  if (answer.size() < 4 || !beginsWith(answer, '@', 'L') || answer[2] != axis) return std::nullopt;
-  std::string_view text(answer.data() + 3, answer.size() - 4);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int steps = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stopped, error] = std::from_chars(text.data(), end, steps);
-  if (text.empty() || error != std::errc() || stopped != end) return std::nullopt;
-  return steps;
 }
 
 }  // namespace
@@ -346,7 +331,9 @@ int SyncSerialModule::Wert_abfragen(char axis) {
   // A busy or idle byte that came in with the answer belongs to no position.
   std::string text = answer;
   std::erase_if(text, [](char c) { return c == kSyncStx || c == kSyncEtx; });
-  const std::optional<int> steps = positionswert(text, axis);
+  const std::optional<int> steps = beginsWith(text, '@', 'L') && text[2] == axis
+                                       ? positionswert(std::string_view(text).substr(3), kSyncCr)
+                                       : std::nullopt;
   if (!steps) {
     Protokoll_schreiben(std::string(traits_.openCaption) + ": keine Position in der Antwort " + answer);
     throw COMMUNICATION_ERROR;

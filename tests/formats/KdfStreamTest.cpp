@@ -35,6 +35,23 @@ class KdfStream : public ZelkoJobRig {
     return codeOf([&] { formats::TKDFDataModule::KDF_Senden(s); });
   }
 
+  // Streams the lines on a worker, each motion a minute long, and stops the first line's motion
+  // once it runs; the code the stream ended with (nullopt: it ran to the end or did not end).
+  std::optional<int> streamStoppedInTheFirstLine(std::vector<std::string> lines) {
+    sim.setMoveDuration(60s);
+    auto run = onWorker([this, lines = std::move(lines)] {
+      formats::KdfStream s{lines, layer, motion};
+      formats::TKDFDataModule::KDF_Senden(s);
+    });
+    EXPECT_TRUE(sim.waitForAnswer(std::string(1, kNak), kPatience));
+    layer.Achsen_anhalten();
+    if (run.wait_for(kPatience) != std::future_status::ready) {
+      ADD_FAILURE() << "the stream did not end after the stop";
+      return std::nullopt;
+    }
+    return run.get();
+  }
+
   // The commands the controller received from the stream.
   std::vector<std::string> streamed() const {
     const auto all = sim.commands();
@@ -105,19 +122,54 @@ INSTANTIATE_TEST_SUITE_P(Lines, KdfMotionLine,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(KdfStream, AStopEndsTheStreamBeforeTheNextLine) {
-  sim.setMoveDuration(60s);
-  auto run = onWorker([this] {
-    const std::vector<std::string> lines{"L1,x400", "A1,1"};
-    formats::KdfStream s{lines, layer, motion};
-    formats::TKDFDataModule::KDF_Senden(s);
-  });
-  ASSERT_TRUE(sim.waitForAnswer(std::string(1, kNak), kPatience));
-  layer.Achsen_anhalten();
-  ASSERT_EQ(run.wait_for(kPatience), std::future_status::ready);
-  EXPECT_EQ(run.get(), machine::USER_ABORT);
+  EXPECT_EQ(streamStoppedInTheFirstLine({"L1,x400", "A1,1"}), machine::USER_ABORT);
   EXPECT_FALSE(sim.moving());
   const auto sent = streamed();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "A1,1"), 0);
+}
+
+// A stop pressed after the stream's own check, while the line waited for the send channel, finds
+// the line before it is written: whatever the line says, it stays off the line and the stream ends
+// as stopped. The program's own commands after the stop (the outputs off, a query) still go out.
+struct StandingStopLine {
+  const char* name;
+  std::string line;
+  std::optional<peers::SimFault> fault;  // how the controller would take the line
+  friend std::ostream& operator<<(std::ostream& os, const StandingStopLine& c) { return os << c.name; }
+};
+
+class KdfStandingStop : public KdfStream, public ::testing::WithParamInterface<StandingStopLine> {};
+
+TEST_P(KdfStandingStop, KeepsTheLineOffTheLine) {
+  if (GetParam().fault) sim.addFault(*GetParam().fault);
+  // The stop button: the request, then the halt, which reaches a standing machine.
+  layer.Achsen_anhalten();
+  ASSERT_TRUE(sim.waitForCommand("@B", kPatience));
+  EXPECT_EQ(codeOf([&] { layer.Befehlszeile_senden(GetParam().line); }), machine::USER_ABORT);
+  EXPECT_FALSE(bAbbruch.load());
+  EXPECT_EQ(streamed(), std::vector<std::string>{"@B"});
+  EXPECT_FALSE(sim.moving());
+  // Both channels are free again for what the failure path sends.
+  EXPECT_EQ(layer.Position_abfragen('x'), 0);
+  layer.allOutputsOff();
+  EXPECT_EQ(streamed(), (std::vector<std::string>{"@B", "@Lx", "A1,0", "A2,0", "A3,0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, KdfStandingStop,
+                         ::testing::Values(StandingStopLine{"ALineThatRunsAMotion", "P7,1",
+                                                            peers::SimFault::motion("P7", 300ms)},
+                                           StandingStopLine{"AnOutputLine", "A4,1", std::nullopt},
+                                           StandingStopLine{"APriorityLine", "@V", std::nullopt},
+                                           StandingStopLine{"AMove", "L1,x400", std::nullopt}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A stop during the file's only line ends the stream as stopped, although no line follows whose
+// check would find it.
+TEST_F(KdfStream, AStopDuringTheLastLineEndsTheStreamAsStopped) {
+  EXPECT_EQ(streamStoppedInTheFirstLine({"L1,x4000"}), machine::USER_ABORT);
+  EXPECT_FALSE(bAbbruch.load());
+  EXPECT_FALSE(sim.moving());
+  EXPECT_LT(sim.positions()[0], 4000);
 }
 
 struct FailureCase {
@@ -239,8 +291,8 @@ TEST_F(KdfRun, AStopAsksWhetherToTravelAfterMachining) {
 }
 
 // A stop during the file's last line is a stop too: nothing moves after the stopped line (no
-// homing run, no travel after machining) before the question has been answered, and every output
-// is off by then, also one the file itself switched on.
+// homing run, no travel after machining) before the question has been answered, and spindle,
+// coolant pump and extraction are off by then, also one the file itself switched on.
 TEST_F(KdfRun, AStopDuringTheLastLineAsksBeforeAnythingMoves) {
   streamMoves = 60s;
   lines = {"A1,1", "L1,x4000"};
@@ -267,6 +319,29 @@ TEST_F(KdfRun, AStopDuringTheLastLineAsksBeforeAnythingMoves) {
       EXPECT_EQ(std::count(line + 1, sentAtQuestion.end(), off), 1) << nachBearbeitung << " " << off;
     EXPECT_FALSE(sim.moving()) << nachBearbeitung;
   }
+}
+
+// The same with the tool already at the workpiece zero, where the travel after machining has
+// nothing to move: the stopped last line ends the run there. Nothing of the step after machining
+// (not even its position queries) comes before the question; only the outputs go off.
+TEST_F(KdfRun, AStopDuringTheLastLineWithTheToolAtTheWorkpieceZeroAsksToo) {
+  form.nachBearbeitungRadioGroup.ItemIndex = 0;
+  // A line that runs a motion of the controller's own and moves no axis.
+  sim.addFault(peers::SimFault::motion("P7", 60s));
+  lines = {"A1,1", "P7,1"};
+  auto run = onWorker([&] { EXPECT_EQ(panel::fraesenAusfuehren(context), 0); });
+  ASSERT_TRUE(sim.waitForCommand("P7,1", kPatience));
+  const auto atZero = sim.positions();
+  layer.Achsen_anhalten();
+  ASSERT_EQ(run.wait_for(kPatience), std::future_status::ready);
+  EXPECT_EQ(run.get(), std::nullopt);
+  ASSERT_EQ(questions, std::vector<std::string>{panel::abbruchFrage(0)});
+  const auto line = std::find(sentAtQuestion.begin(), sentAtQuestion.end(), "P7,1");
+  ASSERT_NE(line, sentAtQuestion.end());
+  EXPECT_EQ(std::vector<std::string>(line + 1, sentAtQuestion.end()),
+            (std::vector<std::string>{"@B", "A1,0", "A2,0", "A3,0"}));
+  EXPECT_EQ(sim.positions(), atZero);
+  EXPECT_FALSE(sim.moving());
 }
 
 }  // namespace

@@ -228,7 +228,9 @@ TEST(CommandLayerDispatch, EachOperationReachesTheBackEndOfItsType) {
   }
 }
 
-TEST(CommandLayerDispatch, MissingBackEndFailsCommandsButNotQueriesOrStops) {
+// A position is no exception: taken for 0 without a back-end, it would send the next relative
+// move from where the machine is not.
+TEST(CommandLayerDispatch, MissingBackEndFailsCommandsAndPositionsButNotInputsOrStops) {
   // The type was changed without a connection step: no object serves it.
   for (int type : {0, 1, 2, 3, 5, 10}) {
     CommandLayerRig rig(type);
@@ -244,6 +246,8 @@ TEST(CommandLayerDispatch, MissingBackEndFailsCommandsButNotQueriesOrStops) {
         [&] { l.Vektorfahrt_ausfuehren(1, 1, 0, 5, 0, 1); },
         [&] { l.Vektorfahrt_ausfuehren(0, 1, 0, 0, 0, 1); },
         [&] { l.Ausgangssignal_setzen(1, 1); },
+        [&] { l.Position_abfragen('x'); },
+        [&] { l.Position_mm_abfragen('z'); },
     };
     for (std::size_t i = 0; i < std::size(commands); ++i) {
       try {
@@ -254,7 +258,6 @@ TEST(CommandLayerDispatch, MissingBackEndFailsCommandsButNotQueriesOrStops) {
       }
     }
 
-    EXPECT_EQ(l.Position_abfragen('x'), 0) << type;
     EXPECT_FALSE(l.Eingang_abfragen(10)) << type;
     EXPECT_FALSE(l.Steuerung_verbinden("0x378")) << type;
     EXPECT_NO_THROW(l.Steuerung_trennen()) << type;

@@ -1,16 +1,19 @@
 // Clock double for tests: time stands still until a sleep, a busy wait or advance() moves it, and
 // every sleep is recorded, so timing code runs instantly and its waits can be checked. A busy wait
 // jumps to its target without being recorded as a sleep; a wait until a point in time is recorded
-// on its own list. A clock told to step moves on by that much at every reading, so that code that
-// waits for time to pass sees it pass only as fast as it works.
+// on its own list. A hook may act at the end of each sleep. A clock told to step moves on by that
+// much at every reading, so that code that waits for time to pass sees it pass only as fast as it
+// works.
 //
-// Thread context: any thread; state behind a mutex.
+// Thread context: any thread; state behind a mutex (the hook runs outside it).
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -52,9 +55,20 @@ class ManualClock final : public platform::Clock {
     stepNanos_ = micros * 1000;
   }
   void sleepMicros(std::int64_t micros) override {
+    std::function<void(std::int64_t)> hook;
+    {
+      std::lock_guard lock(mutex_);
+      sleeps_.push_back(micros);
+      if (micros > 0) nowNanos_ += micros * 1000;
+      hook = sleepHook_;
+    }
+    if (hook) hook(micros);
+  }
+  // Runs `hook` on the sleeping thread at the end of every sleep, with its length: what another
+  // thread does while the sleeper waits.
+  void onSleep(std::function<void(std::int64_t micros)> hook) {
     std::lock_guard lock(mutex_);
-    sleeps_.push_back(micros);
-    if (micros > 0) nowNanos_ += micros * 1000;
+    sleepHook_ = std::move(hook);
   }
   void spinUntilNanos(std::int64_t targetNanos) override {
     std::lock_guard lock(mutex_);
@@ -91,6 +105,7 @@ class ManualClock final : public platform::Clock {
   std::uint64_t readings_ = 0;
   std::vector<std::int64_t> sleeps_;
   std::vector<Block> blocks_;
+  std::function<void(std::int64_t)> sleepHook_;
 };
 
 }  // namespace testsupport

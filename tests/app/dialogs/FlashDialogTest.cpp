@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FlashRig.h"
+#include "formats/KdfModule.h"
 #include "machine/FailureCodes.h"
 
 namespace apptest {
@@ -312,13 +313,16 @@ TEST_F(FlashDialogTest, AControllerErrorMidWriteEndsTheRecordingAndLeavesTheSlot
 // A controller that does not record runs what it is given. A refused program-write or header
 // ends the write before anything of the job goes out; a move that the controller starts is
 // stopped at once, and once the recording is ended the outputs go off (the dialog does not know
-// which ones the job's options switched on), all before the failure box waits for the user.
+// which ones the job's options switched on), all before the failure box waits for the user. A
+// command file's line that the controller runs is a move like that: no further line follows it.
 struct NotRecordingCase {
   const char* name;
   std::function<void(peers::ZelkoSim&)> controller;
   // The commands the controller receives from the one it refused or ran on.
   std::vector<std::string> received;
   const char* box;
+  // The job: these lines of a command file; none: outputs and a move of a panel job.
+  std::vector<std::string> commandFile{};
 };
 
 class NotRecording : public FlashDialogTest, public ::testing::WithParamInterface<NotRecordingCase> {};
@@ -329,10 +333,15 @@ TEST_P(NotRecording, NothingOfTheJobRunsOnTheMachineOrItIsStoppedAndSwitchedOff)
   // Long enough that a move nobody stops would outlast the write.
   sim.setMoveDuration(30s);
   c.controller(sim);
-  job = [this] {
-    layer.Ausgangssignal_setzen(1, 1);
-    layer.Ausgangssignal_setzen(3, 1);
-    layer.Vektorfahrt_ausfuehren(0, 2, 4000, 99999, 99999, 1);
+  job = [this, &c] {
+    if (!c.commandFile.empty()) {
+      formats::KdfStream stream{c.commandFile, layer, motion};
+      formats::TKDFDataModule::KDF_Senden(stream);
+    } else {
+      layer.Ausgangssignal_setzen(1, 1);
+      layer.Ausgangssignal_setzen(3, 1);
+      layer.Vektorfahrt_ausfuehren(0, 2, 4000, 99999, 99999, 1);
+    }
     ADD_FAILURE() << "the job went on after the move the controller ran";
   };
   dlg.ProgrammSchreibenButtonClick();
@@ -371,7 +380,12 @@ INSTANTIATE_TEST_SUITE_P(
                                        "### Speicherüberlauf ... ###"},
                       NotRecordingCase{"RunsTheJob", [](peers::ZelkoSim& s) { s.setNotRecording(true); },
                                        joined({"L2,X4000", "@B", kEtx, "@B", "A1,0", "A2,0", "A3,0"}, kErneutGeloescht),
-                                       "ACK_ERROR"}),
+                                       "ACK_ERROR"},
+                      NotRecordingCase{"RunsTheCommandFile",
+                                       [](peers::ZelkoSim& s) { s.setNotRecording(true); },
+                                       joined({"L1,x4000", "@B", kEtx, "@B", "A1,0", "A2,0", "A3,0"}, kErneutGeloescht),
+                                       "ACK_ERROR",
+                                       {"A1,1", "L1,x4000", "A2,1"}}),
     [](const ::testing::TestParamInfo<NotRecordingCase>& param) { return std::string(param.param.name); });
 
 TEST_F(FlashDialogTest, APassCountThatIsNoPositiveNumberOnlyBeeps) {

@@ -13,6 +13,8 @@
 
 #include "LptRig.h"
 #include "machine/FailureCodes.h"
+#include "machine/lpt/LptPort.h"
+#include "machine/lpt/StepGenerator.h"
 #include "platform/Clock.h"
 #include "platform/IopermPortIo.h"
 #include "support/PerThreadPortInstructions.h"
@@ -184,6 +186,36 @@ TEST(StepGenerator, AStopWhileNothingMovesDoesNotCutTheNextMoveShort) {
   rig.unit.Lpt_sofort_stoppen();
   EXPECT_EQ(rig.unit.Lpt_Vektorfahrt(kStepDirection, 300, 0, 0, 200, 600, 200), MoveOutcome::Done);
   EXPECT_EQ(rig.port.positions()[0], 300);
+}
+
+// A decelerated stop made after a command was posted and before its first step finds the axes
+// standing: neither a move nor a homing run makes a step, where a stop looked at only after the
+// first step would let the move run a whole ramp from standstill.
+TEST(StepGenerator, ADeceleratedStopBeforeTheFirstStepMakesNone) {
+  for (const int kind : {machine::GeneratorCommand::kVectorMove, machine::GeneratorCommand::kHoming}) {
+    LptRig rig;
+    const auto io = rig.port.connection();
+    machine::LptPort lptPort(*io, rig.clock);
+    machine::StopRequests stops;
+    machine::StepGenerator generator(lptPort, rig.clock, rig.lptUi, stops);
+    machine::GeneratorCommand command;
+    command.command = kind;
+    command.stepDirection = kStepDirection;
+    command.steps = {1000, 0, 0, 0};
+    command.axis = 'x';
+    command.offset = 100;
+    command.startFrequency = 200;
+    command.endFrequency = 600;
+    command.rampMs = 200;
+    stops.decelerated = true;
+    const machine::GeneratorResult result = generator.Befehl_ausfuehren(command, rig.unit.config());
+    EXPECT_EQ(result.outcome, MoveOutcome::Stopped) << kind;
+    EXPECT_TRUE(rig.port.stepTimes(0).empty()) << kind;
+    EXPECT_EQ(rig.port.positions(), (peers::AxisPositions{0, 0, 0, 0})) << kind;
+    EXPECT_EQ(result.positions, (std::array<int, 4>{0, 0, 0, 0})) << kind;
+    EXPECT_FALSE(result.referenced) << kind;
+    EXPECT_FALSE(stops.decelerated.load()) << kind;
+  }
 }
 
 TEST(LptUnit, AMoveOrHomingRunPostedWhileTheProgramsStopRequestStandsDoesNotStart) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "LptRig.h"
 #include "machine/lpt/TTaktRicht.h"
@@ -248,6 +249,45 @@ TEST(TaktRicht, OnlyAHomingRunThatEndsAtItsReferencePointZeroesTheAxisAnyOtherCo
     const int expected = c.outcome == MoveOutcome::Done ? 0 : static_cast<int>(c.machineZ - 1200);
     EXPECT_EQ(rig.backend.Position_abfragen('z'), expected) << c.name;
     EXPECT_EQ(rig.backend.Position_abfragen('x'), 5) << c.name;
+  }
+}
+
+// A decelerated stop that finds the axis standing, in one of a homing run's pauses, ends the run
+// without another step: the run after the pause would otherwise start from standstill and run a
+// whole ramp (50 steps here) before it obeys. The axis keeps the steps it counted; only a stop
+// in the closing pause comes after the reference point has been reached.
+TEST(TaktRicht, ADeceleratedStopInAHomingPauseMakesNoFurtherStep) {
+  const struct {
+    int pause;  // 1 off the switch, 2 on it, 3 off it again, 4 at the end
+    MoveOutcome outcome;
+    std::int64_t machineZ;
+  } cases[] = {
+      {1, MoveOutcome::Stopped, 1},
+      {2, MoveOutcome::Stopped, 0},
+      {3, MoveOutcome::Stopped, 1},
+      {4, MoveOutcome::Done, 101},
+  };
+  for (const auto& c : cases) {
+    TaktRichtRig rig;
+    // z stands on its switch (active while z <= 0): the homing first moves all three axes off it.
+    rig.port.setPositions({0, 0, -3, 0});
+    rig.port.setPinModel(12, [](const peers::AxisPositions& p) { return p[2] > 0; });
+    rig.backend.Referenzoffset_einstellen('z', 100);
+    int pauses = 0;
+    std::optional<peers::AxisPositions> atStop;
+    rig.clock.onSleep([&](std::int64_t) {
+      if (++pauses != c.pause) return;
+      atStop = rig.port.positions();
+      rig.backend.Achsen_anhalten();
+    });
+    EXPECT_EQ(rig.backend.Referenzfahrt_ausfuehren("z"), c.outcome) << c.pause;
+    rig.clock.onSleep(nullptr);
+    ASSERT_TRUE(atStop.has_value()) << c.pause;
+    EXPECT_EQ(rig.port.positions(), *atStop) << c.pause;
+    EXPECT_EQ(rig.port.positions()[2], c.machineZ) << c.pause;
+    // Counted from where the back-end was connected (z -3), or from the reference point.
+    const int counted = c.outcome == MoveOutcome::Done ? 0 : static_cast<int>(c.machineZ + 3);
+    EXPECT_EQ(rig.backend.Position_abfragen('z'), counted) << c.pause;
   }
 }
 

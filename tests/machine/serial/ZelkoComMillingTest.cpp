@@ -137,5 +137,51 @@ TEST_F(ZelkoMilling, AStopBetweenTwoMovesSendsNoFurtherMotion) {
   EXPECT_FALSE(bAbbruch.load());
 }
 
+// A position answer that holds no whole number is no position: the cut that would start from it
+// ends with COMMUNICATION_ERROR before anything moves. Taken for 0, or for the digits it begins
+// with, it would have sent the cut from where the machine is not.
+struct PositionAnswerCase {
+  const char* name;
+  const char* answer;  // the controller's answer to "@Lx", before its ACK
+};
+
+class ZelkoPositionAnswer : public ZelkoJobRig, public ::testing::WithParamInterface<PositionAnswerCase> {
+ protected:
+  void SetUp() override {
+    params.xWerkstücknullpunkt = 0.0;
+    params.yWerkstücknullpunkt = 0.0;
+    params.zWerkstücknullpunkt = 0.0;
+    params.zWZLdelta = 0.0;
+    ASSERT_NO_FATAL_FAILURE(connectLayer());
+    layer.Vektorfahrt_ausfuehren(1, 1, 4000, 0, 0, 1);
+    ASSERT_EQ(sim.positions()[0], 4000);
+  }
+};
+
+TEST_P(ZelkoPositionAnswer, EndsTheCutBeforeItMoves) {
+  sim.addFault(peers::SimFault::wrong("@Lx", std::string(GetParam().answer) + kAck));
+  const std::size_t before = sim.commands().size();
+  // To x = 10 mm, where the machine already stands.
+  EXPECT_EQ(codeOf([&] { motion.cncLineTo(1, 10.0, 0.0, 0.0); }), machine::COMMUNICATION_ERROR);
+  EXPECT_EQ(sim.positions()[0], 4000);
+  const auto commands = sim.commands();
+  EXPECT_EQ(std::count_if(commands.begin() + static_cast<long>(before), commands.end(),
+                          [](const std::string& c) { return c[0] == 'L'; }),
+            0);
+  // The answer of the right form is read as the position it names.
+  EXPECT_EQ(layer.Position_abfragen('x'), 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ZelkoPositionAnswer,
+                         ::testing::Values(PositionAnswerCase{"Empty", "@Lx "},
+                                           PositionAnswerCase{"Letters", "@Lx abc"},
+                                           PositionAnswerCase{"SignAlone", "@Lx -"},
+                                           PositionAnswerCase{"JunkAmongTheDigits", "@Lx 4?00"},
+                                           PositionAnswerCase{"JunkAfterTheDigits", "@Lx 4000abc"},
+                                           PositionAnswerCase{"BeyondThirtyTwoBits", "@Lx 2147483648"},
+                                           PositionAnswerCase{"BelowThirtyTwoBits", "@Lx -2147483649"},
+                                           PositionAnswerCase{"FarBeyond", "@Lx 99999999999"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace machinetest

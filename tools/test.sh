@@ -15,8 +15,9 @@ summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 count() { tee -a "$summary"; }
 
-echo "== plain build"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIS_WERROR=$werror
+echo "== plain build (the benchmarks are built too, so that they keep compiling; they are not run)"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIS_WERROR=$werror \
+  -DVELTRIS_BENCHMARKS=ON
 cmake --build "$root/build/release" -j "$jobs"
 ctest --test-dir "$root/build/release" -j "$jobs" --output-on-failure --timeout 120 | count
 

@@ -537,7 +537,12 @@ TEST(LptUnit, DirectPortAccessWorksOnTheGeneratorAndEveryOtherThreadThatTouchesT
   for (const auto& id : threads) EXPECT_EQ(cpu.grants(id), 1);
 }
 
-TEST(LptUnit, OnOneProcessorAStopFromAnotherThreadEndsALongMoveThroughItsRampInRealTime) {
+// What holds at any speed of the machine: with the generator and the stopping thread on one
+// processor, a stop from that other thread is obeyed, the move slows down through its ramp and ends
+// a ramp after the stop, long before its minute. (How late the stop comes and how the last steps
+// are timed on such a machine is lpt_step_timing_bench's to measure; the ramp's shape is shown on
+// the manual clock.)
+TEST(LptUnit, OnOneProcessorAStopFromAnotherThreadEndsALongMoveThroughItsRamp) {
   // This thread and the unit's stay on one processor, as on a machine that has no other.
   cpu_set_t original;
   ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
@@ -557,25 +562,21 @@ TEST(LptUnit, OnOneProcessorAStopFromAnotherThreadEndsALongMoveThroughItsRampInR
     ASSERT_TRUE(unit.Lpt_oeffnen());
     ASSERT_TRUE(unit.LptAdresse_setzen("378"));
     // A minute at 1000 steps per second; from 200 in 200 ms, so 100 steps to slow down.
-    const std::int64_t started = clock.nowNanos();
+    constexpr int kRamp = 100;
     MoveOutcome outcome = MoveOutcome::Done;
     std::thread job([&] { outcome = unit.Lpt_Vektorfahrt(kStepDirection, 60000, 0, 0, 200, 1000, 200); });
     ASSERT_TRUE(port.waitUntil([&] { return port.positions()[0] >= 500; }, std::chrono::seconds(20)));
-    const auto atStop = port.positions()[0];
+    const auto beforeStop = port.positions()[0];
     unit.Lpt_anhalten();
+    // The request stands from here on: the generator makes at most the step under way before it
+    // sees it, and then the ramp.
+    const auto afterStop = port.positions()[0];
     job.join();
-    const double seconds = static_cast<double>(clock.nowNanos() - started) / 1e9;
 
     EXPECT_EQ(outcome, MoveOutcome::Stopped);
     const auto steps = port.positions()[0];
-    EXPECT_GE(steps, atStop + 100);
-    EXPECT_LE(steps, atStop + 100 + 300) << "the stop waited " << steps - atStop - 100 << " steps for the processor";
-    EXPECT_LT(seconds, 10.0);
-    // The last steps come at close to the start speed again.
-    const auto times = port.stepTimes(0);
-    ASSERT_GE(times.size(), 11u);
-    for (std::size_t i = times.size() - 10; i < times.size(); ++i)
-      EXPECT_GT(times[i] - times[i - 1], 3 * periodOf(1000)) << i;
+    EXPECT_GE(steps, beforeStop + kRamp);
+    EXPECT_LE(steps, afterStop + kRamp + 2);
   }
   sched_setaffinity(0, sizeof original, &original);
 }

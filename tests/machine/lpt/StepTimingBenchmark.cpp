@@ -1,7 +1,11 @@
 // Timing of the step generator with the real clock on the simulated port: for each step rate the
 // achieved mean rate and the error of the step intervals against the ideal period (50th, 99th and
-// 99.9th percentile), and how many steps came late. Not part of the test run; built with
-// -DVELTRIS_BENCHMARKS=ON. Usage: lpt_step_timing_bench [seconds per rate]
+// 99.9th percentile), and how many steps came late; then, with the generator and the stopping
+// thread on one processor, how many steps a stop from that thread takes beyond its ramp and how
+// far apart the last ten steps come (the ramp ends at the start speed, 5 ms). Not part of the test
+// run; built with -DVELTRIS_BENCHMARKS=ON. Usage: lpt_step_timing_bench [seconds per rate]
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,45 @@ double percentile(const std::vector<std::int64_t>& sorted, double p) {
   if (sorted.empty()) return 0.0;
   const auto index = static_cast<std::size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
   return static_cast<double>(sorted[std::min(index, sorted.size() - 1)]);
+}
+
+// A minute at 1000 steps per second, ramped from and to 200 in 200 ms (100 steps), stopped from
+// this thread once 500 steps are made, both threads on the first processor this process may use.
+void stopOnOneProcessor(platform::Clock& clock) {
+  cpu_set_t original;
+  if (sched_getaffinity(0, sizeof original, &original) != 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  int first = 0;
+  while (!CPU_ISSET(first, &original)) ++first;
+  CPU_SET(first, &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) return;
+  {
+    testsupport::ScriptedUi ui;
+    testsupport::QueueDispatcher gui;
+    peers::SimulatedParallelPort port(clock);
+    machine::LptUi lptUi(ui, gui);
+    machine::LptUnit unit(port.connection(), clock, lptUi);
+    unit.Lpt_oeffnen();
+    unit.LptAdresse_setzen("378");
+    constexpr int kRamp = 100;
+    std::thread job([&] { unit.Lpt_Vektorfahrt(true, 60000, 0, 0, 200, 1000, 200); });
+    port.waitUntil([&] { return port.positions()[0] >= 500; }, std::chrono::seconds(20));
+    const auto seen = port.positions()[0];
+    const std::int64_t pressed = clock.nowNanos();
+    unit.Lpt_anhalten();
+    job.join();
+    const double stopMs = static_cast<double>(clock.nowNanos() - pressed) / 1e6;
+    const auto times = port.stepTimes(0);
+    std::printf("\none processor, a stop from another thread during a 1000 Hz move:\n");
+    std::printf("  steps after the stop beyond its ramp of %d: %ld; the move ended %.1f ms after the stop\n", kRamp,
+                static_cast<long>(port.positions()[0] - seen - kRamp), stopMs);
+    std::printf("  last ten step periods (ms):");
+    for (std::size_t i = times.size() >= 11 ? times.size() - 10 : 1; i < times.size(); ++i)
+      std::printf(" %.2f", static_cast<double>(times[i] - times[i - 1]) / 1e6);
+    std::printf("\n");
+  }
+  sched_setaffinity(0, sizeof original, &original);
 }
 
 }  // namespace
@@ -73,5 +116,6 @@ int main(int argc, char** argv) {
                 static_cast<double>(errors.back()) / 1000.0, ui.beeps().size());
   }
   unit.Lpt_schliessen();
+  stopOnOneProcessor(clock);
   return 0;
 }

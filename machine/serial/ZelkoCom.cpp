@@ -300,7 +300,7 @@ void TzelkoCOM::boundFinalWait() {
   // A stopped move decelerates along its ramp before the controller can give its final answer; a
   // long ramp must not pass for a controller that has fallen silent.
   const auto bound = std::chrono::milliseconds(rampMs_.load()) + stopAnswerLimit_.load();
-  if (link.receiver) link.receiver->boundFinalWait(std::chrono::steady_clock::now() + bound);
+  if (link.receiver) link.receiver->boundFinalWait(bound);
 }
 
 void TzelkoCOM::Speichermodus_setzen(bool on) { speichermodus_.store(on); }

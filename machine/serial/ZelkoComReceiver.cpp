@@ -19,6 +19,8 @@ constexpr std::int64_t kStopAnswerPauseMs = 10;
 // often it looks.
 constexpr std::chrono::milliseconds kCatchUpGrace{1000};
 constexpr std::chrono::milliseconds kCatchUpPoll{1};
+// The longest a wait sleeps before it looks at the clock again.
+constexpr std::chrono::milliseconds kClockLook{20};
 // How long a command waits for the rest of an answer whose taker gave up.
 constexpr std::chrono::milliseconds kPartialAnswerGrace{250};
 
@@ -239,7 +241,11 @@ std::uint64_t TzelkoCOM_thread::droppedAnswers() const {
 
 void TzelkoCOM_thread::awaitDropped(std::uint64_t count, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  waitUntil(lock, std::chrono::steady_clock::now() + timeout, [&] { return dropped_ >= count; });
+  waitUntil(lock, after(timeout), [&] { return dropped_ >= count; });
+}
+
+TzelkoCOM_thread::TimePoint TzelkoCOM_thread::after(std::chrono::milliseconds span) const {
+  return clock_.nowMicros() + std::chrono::duration_cast<std::chrono::microseconds>(span).count();
 }
 
 void TzelkoCOM_thread::settleUnwantedFinal() {
@@ -279,14 +285,21 @@ ZelkoWait TzelkoCOM_thread::waitUntil(std::unique_lock<std::mutex>& lock, const 
       changed_.wait(lock);
       continue;
     }
-    if (changed_.wait_until(lock, *deadline) != std::cv_status::timeout) continue;
+    // The clock is looked at now and then while the wait sleeps: the time it measures need not
+    // pass as the sleep does.
+    const TimePoint now = clock_.nowMicros();
+    if (now < *deadline) {
+      changed_.wait_for(lock,
+                        std::min<std::chrono::microseconds>(std::chrono::microseconds(*deadline - now), kClockLook));
+      continue;
+    }
     // The time is up. An answer that came in time may still wait in the port, unread because
     // this program was slow to run: it is handled before the wait is given up.
-    const TimePoint graceEnd = std::chrono::steady_clock::now() + kCatchUpGrace;
+    const TimePoint graceEnd = after(kCatchUpGrace);
     for (;;) {
       if (closed_) return ZelkoWait::Closed;
       if (ready()) return ZelkoWait::Signalled;
-      if (caughtUp() || std::chrono::steady_clock::now() >= graceEnd) return ZelkoWait::TimedOut;
+      if (caughtUp() || clock_.nowMicros() >= graceEnd) return ZelkoWait::TimedOut;
       changed_.wait_for(lock, kCatchUpPoll);
     }
   }
@@ -294,11 +307,11 @@ ZelkoWait TzelkoCOM_thread::waitUntil(std::unique_lock<std::mutex>& lock, const 
 
 ZelkoWait TzelkoCOM_thread::beginCommand(bool priority, bool motion, std::chrono::milliseconds timeout, bool series) {
   std::unique_lock lock(mutex_);
-  const TimePoint deadline = std::chrono::steady_clock::now() + timeout;
+  const TimePoint deadline = after(timeout);
   if (partialNormal_ || partialPriority_) {
     // The rest of an answer whose taker gave up is still on its way; it must complete that
     // answer, not pass for the start of the next one. An answer cut off for good is dropped.
-    const TimePoint grace = std::min(deadline, std::chrono::steady_clock::now() + kPartialAnswerGrace);
+    const TimePoint grace = std::min(deadline, after(kPartialAnswerGrace));
     if (waitUntil(lock, grace, [&] { return !partialNormal_ && !partialPriority_; }) == ZelkoWait::Closed)
       return ZelkoWait::Closed;
     if (partialNormal_ || partialPriority_) {
@@ -384,7 +397,7 @@ ZelkoTaken TzelkoCOM_thread::takeNormal(std::optional<std::chrono::milliseconds>
     normalPhase_ = Phase::Final;
   }
   std::optional<TimePoint> deadline;
-  if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
+  if (timeout) deadline = after(*timeout);
   bool afterStop = false;
   ++normalTakers_;
   const ZelkoWait waited = [&] {
@@ -440,7 +453,7 @@ ZelkoTaken TzelkoCOM_thread::takePriority(std::optional<std::chrono::millisecond
   std::unique_lock lock(mutex_);
   if (priorityPhase_ == Phase::Free && !priorityReady_) return {};
   std::optional<TimePoint> deadline;
-  if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
+  if (timeout) deadline = after(*timeout);
   const ZelkoWait waited = waitUntil(lock, deadline, [&] { return priorityReady_.has_value(); });
   if (waited == ZelkoWait::Closed) return {ZelkoWait::Closed, {}, false, false};
   ZelkoTaken taken{waited, {}, false, false};
@@ -490,9 +503,10 @@ void TzelkoCOM_thread::disownFinal() {
   writeTrace(trace);
 }
 
-void TzelkoCOM_thread::boundFinalWait(std::chrono::steady_clock::time_point deadline) {
+void TzelkoCOM_thread::boundFinalWait(std::chrono::milliseconds bound) {
   {
     std::lock_guard lock(mutex_);
+    const TimePoint deadline = after(bound);
     // The answer of any normal command may be the NAK that starts a motion.
     const bool motionPending = finalOwed_ || normalPhase_ == Phase::Final || normalPhase_ == Phase::Answer;
     if (!motionPending) return;

@@ -18,8 +18,8 @@
 // threads that send commands: one normal command at a time, '@' commands possibly from another
 // thread while a motion waits for its final answer. beginCommand and the take calls block up to
 // their time-out (a final answer's wait without limit until a stop bounds it) and return Closed
-// once the link is closed or broken. All shared state is behind one mutex with one condition
-// variable.
+// once the link is closed or broken. Time-outs run on the driver's clock, which the waits look at
+// every few milliseconds. All shared state is behind one mutex with one condition variable.
 //
 // Ownership: shared by the driver and every thread that waits on it, so that a waiter woken by
 // stop() still finds it. The port is shared with the driver, which writes to it.
@@ -114,8 +114,8 @@ class TzelkoCOM_thread {
   // The NAK that started a motion was refused by its caller, who will not wait for the final
   // answer: it is dropped when it comes.
   void disownFinal();
-  // A stop was sent: a motion's final answer is awaited until `deadline` at the most.
-  void boundFinalWait(std::chrono::steady_clock::time_point deadline);
+  // A stop was sent: a motion's final answer is awaited for `bound` from now at the most.
+  void boundFinalWait(std::chrono::milliseconds bound);
   // How many answers nobody waited for have been dropped so far; waits up to `timeout` until
   // that count reaches `count`.
   std::uint64_t droppedAnswers() const;
@@ -123,7 +123,10 @@ class TzelkoCOM_thread {
 
  private:
   enum class Phase { Free, Answer, Final, Series };
-  using TimePoint = std::chrono::steady_clock::time_point;
+  // Microseconds on the driver's clock.
+  using TimePoint = std::int64_t;
+
+  TimePoint after(std::chrono::milliseconds span) const;
 
   void Execute();
   void handleByte(char c, std::unique_lock<std::mutex>& lock);

@@ -40,7 +40,7 @@ class ZelkoJobRig : public ZelkoRig {
   }
 
   testsupport::QueueDispatcher gui;
-  machine::DefaultBackendFactory factory{ui, gui, clock};
+  machine::DefaultBackendFactory factory{ui, gui, sim.clock()};
   machine::Maschinenparameter params;
   machine::ControllerBackends backends;
   std::atomic<bool> bAbbruch{false};

@@ -1,6 +1,7 @@
 // Test fixture: the real protocol driver on COM7, which resolves to a simulated controller's
-// pseudo-terminal, a manual clock, scripted UI services and a temporary program folder for the
-// trace log. Helpers run a call on another thread and read the driver's failure codes.
+// pseudo-terminal and runs on the line's clock (its time-outs count only while the line is
+// quiet), a manual clock for everything else, scripted UI services and a temporary program folder
+// for the trace log. Helpers run a call on another thread and read the driver's failure codes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ class ZelkoRig : public ::testing::Test {
   peers::ZelkoSim sim;
   testsupport::ManualClock clock;
   testsupport::ScriptedUi ui;
-  machine::TzelkoCOM driver{ui, clock};
+  machine::TzelkoCOM driver{ui, sim.clock()};
 
  private:
   std::vector<std::thread> workers_;

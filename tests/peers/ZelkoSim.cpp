@@ -3,6 +3,7 @@
 #include "ZelkoSim.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,12 +56,16 @@ std::optional<ZelkoSim::Positions> homingTarget(const std::string& command, Zelk
 
 ZelkoSim::ZelkoSim() : ZelkoSim(Options{}) {}
 
-ZelkoSim::ZelkoSim(Options options) : options_(std::move(options)), started_(std::chrono::steady_clock::now()) {
+ZelkoSim::ZelkoSim(Options options) : options_(std::move(options)) {
   const SimLine line = openSimLine();
   master_ = line.master;
   slave_ = line.slave;
   wakeFd_ = line.wakeFd;
   devicePath_ = line.devicePath;
+  masterSeen_.store(master_);
+  slaveSeen_.store(slave_);
+  clock_.attach(this, LineClock::Line{[this] { return lineBusy(); }, [this] { return due_.load(); }});
+  started_ = now();
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -68,8 +73,26 @@ ZelkoSim::~ZelkoSim() {
   stop_.store(true);
   wake();
   thread_.join();
+  clock_.detach(this);
   closeSimLine(master_, slave_, wakeFd_);
 }
+
+ZelkoSim::Time ZelkoSim::now() { return clock_.nowMicros(); }
+
+ZelkoSim::Time ZelkoSim::later(Time from, std::chrono::milliseconds span) {
+  return from + std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+}
+
+bool ZelkoSim::lineBusy() const {
+  if (handling_.load()) return true;
+  for (const int fd : {masterSeen_.load(), slaveSeen_.load()}) {
+    int waiting = 0;
+    if (fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) return true;
+  }
+  return false;
+}
+
+void ZelkoSim::publishDue() { due_.store(pending_.empty() ? LineClock::kNever : pending_.front().at); }
 
 void ZelkoSim::wake() { wakeSimLine(wakeFd_); }
 
@@ -159,6 +182,14 @@ void ZelkoSim::sendRaw(const std::string& bytes) {
   writeNow(bytes, 'N');
 }
 
+int ZelkoSim::releaseHeld() {
+  std::lock_guard lock(mutex_);
+  const int count = static_cast<int>(held_.size());
+  for (const auto& kept : held_) writeNow(kept.bytes, kept.channel);
+  held_.clear();
+  return count;
+}
+
 void ZelkoSim::hangUp() {
   std::unique_lock lock(mutex_);
   if (hungUp_) return;
@@ -232,23 +263,31 @@ void ZelkoSim::serve() {
       std::lock_guard lock(mutex_);
       if (hungUp_) break;
       master = master_;
+      // Read at every turn, with nothing in hand: the line's clock learns that it may go on.
+      const Time current = now();
       if (const auto due = nextDue()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
-        timeoutMs = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+        const Time left = *due - current;
+        timeoutMs = static_cast<int>(std::clamp<Time>((left + 999) / 1000, 0, 1'000'000));
       }
     }
     pollfd pfds[2] = {{master, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (::poll(pfds, 2, timeoutMs) < 0 && errno != EINTR) break;
+    const int polled = ::poll(pfds, 2, timeoutMs);
+    // From here to the next poll the device has what it read in hand.
+    handling_.store(true);
+    if (polled < 0 && errno != EINTR) break;
     if ((pfds[1].revents & POLLIN) != 0) {
       std::uint64_t count = 0;
       (void)!::read(wakeFd_, &count, sizeof count);
     }
     std::unique_lock lock(mutex_);
     if (hangUpRequested_) {
+      masterSeen_.store(-1);
       ::close(master_);
       master_ = -1;
       hungUp_ = true;
       pending_.clear();
+      publishDue();
+      handling_.store(false);
       logChanged_.notify_all();
       break;
     }
@@ -272,7 +311,9 @@ void ZelkoSim::serve() {
       }
     }
     runDue();
+    handling_.store(false);
   }
+  handling_.store(false);
 }
 
 void ZelkoSim::handleCommand(const std::string& command, std::unique_lock<std::mutex>&) {
@@ -290,8 +331,8 @@ void ZelkoSim::handleCommand(const std::string& command, std::unique_lock<std::m
 
 void ZelkoSim::handleNormal(const std::string& command) {
   if (const auto motion = takeFault(command, false, SimFault::Kind::Motion)) {
-    const auto now = std::chrono::steady_clock::now();
-    move_ = Move{positions_, positions_, now, now + motion->delay};
+    const Time start = now();
+    move_ = Move{positions_, positions_, start, later(start, motion->delay)};
     schedule(move_->end, std::string(1, kAck), 'N', true);
     writeNow(std::string(1, kNak), 'N');
     return;
@@ -420,14 +461,14 @@ bool ZelkoSim::handleProgramMemory(const std::string& command) {
     const auto fault = takeFault(command, false);
     deliver(command + cr, 'N', fault);
     if (fault && fault->kind != SimFault::Kind::Late && fault->kind != SimFault::Kind::Split) return true;
-    const auto now = std::chrono::steady_clock::now();
+    const Time start = now();
     if (all) {
       for (auto& p : programs_) p.reset();
-      schedule(now + options_.eraseAllDuration, ack, 'N');
+      schedule(later(start, options_.eraseAllDuration), ack, 'N');
     } else {
       const bool used = stored->has_value();
       stored->reset();
-      schedule(now + options_.eraseDuration, used ? ack : errorAnswer(kMemoryEmpty), 'N');
+      schedule(later(start, options_.eraseDuration), used ? ack : errorAnswer(kMemoryEmpty), 'N');
     }
   } else if (answerTaken(command, ack, 'N')) {
     // A refused program-write opens no recording.
@@ -437,8 +478,8 @@ bool ZelkoSim::handleProgramMemory(const std::string& command) {
 }
 
 void ZelkoSim::startMotion(const std::string& command, const Positions& target) {
-  const auto now = std::chrono::steady_clock::now();
-  move_ = Move{positions_, target, now, now + options_.moveDuration};
+  const Time start = now();
+  move_ = Move{positions_, target, start, later(start, options_.moveDuration)};
   std::string final(1, kAck);
   if (const auto fault = takeFault(command, true)) {
     switch (fault->kind) {
@@ -461,22 +502,22 @@ void ZelkoSim::startMotion(const std::string& command, const Positions& target) 
 void ZelkoSim::stopMotion(bool finalAnswer) {
   if (!move_) return;
   // The axes stop where they are: as far along as the elapsed share of the move.
-  const auto now = std::chrono::steady_clock::now();
-  const double total = std::chrono::duration<double>(move_->end - move_->start).count();
-  const double done =
-      total <= 0.0 ? 1.0 : std::clamp(std::chrono::duration<double>(now - move_->start).count() / total, 0.0, 1.0);
+  const Time stopped = now();
+  const double total = static_cast<double>(move_->end - move_->start);
+  const double done = total <= 0.0 ? 1.0 : std::clamp(static_cast<double>(stopped - move_->start) / total, 0.0, 1.0);
   for (std::size_t i = 0; i < positions_.size(); ++i)
     positions_[i] = move_->from[i] + static_cast<int>((move_->to[i] - move_->from[i]) * done);
   history_.push_back(positions_);
   move_.reset();
   std::erase_if(pending_, [](const Pending& p) { return p.moveEnd; });
+  publishDue();
   if (finalAnswer) {
     // The controller answers in order: an answer still on its way (a late one) comes first.
-    const auto later =
+    const auto onItsWay =
         std::find_if(pending_.rbegin(), pending_.rend(), [](const Pending& p) { return p.channel == 'N'; });
-    auto at = now + stopDuration_;
-    if (later != pending_.rend() && later->at > at) at = later->at;
-    if (later == pending_.rend() && stopDuration_.count() == 0) {
+    auto at = later(stopped, stopDuration_);
+    if (onItsWay != pending_.rend() && onItsWay->at > at) at = onItsWay->at;
+    if (onItsWay == pending_.rend() && stopDuration_.count() == 0) {
       writeNow(std::string(1, kAck), 'N');
     } else {
       schedule(at, std::string(1, kAck), 'N');
@@ -504,12 +545,15 @@ void ZelkoSim::deliver(const std::string& bytes, char channel, const std::option
     writeNow(bytes, channel);
     return;
   }
-  const auto now = std::chrono::steady_clock::now();
+  const Time start = now();
   switch (fault->kind) {
     case SimFault::Kind::Silence:
       break;
     case SimFault::Kind::Late:
-      schedule(now + fault->delay, bytes, channel);
+      schedule(later(start, fault->delay), bytes, channel);
+      break;
+    case SimFault::Kind::Held:
+      held_.push_back(Pending{start, bytes, channel, false});
       break;
     case SimFault::Kind::Wrong:
       writeNow(fault->text, channel);
@@ -528,8 +572,11 @@ void ZelkoSim::deliver(const std::string& bytes, char channel, const std::option
       const std::size_t pieces = static_cast<std::size_t>(std::max(1, fault->pieces));
       const std::size_t size = (whole.size() + pieces - 1) / pieces;
       for (std::size_t k = 0; k * size < whole.size(); ++k) {
-        const auto at = now + fault->delay * static_cast<int>(k);
-        schedule(at, whole.substr(k * size, size), channel);
+        if (fault->hold && k > 0) {
+          held_.push_back(Pending{start, whole.substr(k * size, size), channel, false});
+        } else {
+          schedule(later(start, fault->delay * static_cast<int>(k)), whole.substr(k * size, size), channel);
+        }
       }
       break;
     }
@@ -549,21 +596,23 @@ std::optional<SimFault> ZelkoSim::takeFault(const std::string& command, bool fin
   return std::nullopt;
 }
 
-void ZelkoSim::schedule(std::chrono::steady_clock::time_point at, std::string bytes, char channel, bool moveEnd) {
+void ZelkoSim::schedule(Time at, std::string bytes, char channel, bool moveEnd) {
   pending_.push_back(Pending{at, std::move(bytes), channel, moveEnd});
   std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.at < b.at; });
+  publishDue();
   wake();
 }
 
-std::optional<std::chrono::steady_clock::time_point> ZelkoSim::nextDue() const {
+std::optional<ZelkoSim::Time> ZelkoSim::nextDue() const {
   if (pending_.empty()) return std::nullopt;
   return pending_.front().at;
 }
 
 void ZelkoSim::runDue() {
-  while (!pending_.empty() && pending_.front().at <= std::chrono::steady_clock::now()) {
+  while (!pending_.empty() && pending_.front().at <= now()) {
     const Pending due = pending_.front();
     pending_.erase(pending_.begin());
+    publishDue();
     if (due.moveEnd && move_) {
       positions_ = move_->to;
       history_.push_back(positions_);
@@ -585,7 +634,7 @@ void ZelkoSim::writeNow(const std::string& bytes, char channel) {
 }
 
 void ZelkoSim::record(SimLogEntry::Kind kind, char channel, const std::string& text) {
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+  const double ms = static_cast<double>(now() - started_) / 1000.0;
   log_.push_back(SimLogEntry{kind, ms, channel, text});
   if (options_.onLog) options_.onLog(log_.back());
   logChanged_.notify_all();

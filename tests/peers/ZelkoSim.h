@@ -1,7 +1,10 @@
 // A simulated text-protocol controller on the master side of a pseudo-terminal: the driver opens
 // the slave device as its serial port. It answers settings with ACK, moves and homing with NAK and
 // after a set duration the final ACK, '@' commands at once even during a move, tracks the axis
-// positions, can be told to misbehave, and logs every command and answer with its time.
+// positions, can be told to misbehave, and logs every command and answer with its time. Its
+// time is the line's clock (LineClock.h), which the program under test is to use as well: a
+// delay of the device passes as the program sees it pass, and no time passes for the program
+// while the device has not yet taken or answered what it was sent.
 //
 // Thread context: one serving thread of its own; every public call may come from any thread (the
 // state is behind a mutex). waitFor blocks until its condition holds or the time-out runs out.
@@ -19,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "LineClock.h"
+
 namespace peers {
 
 struct SimLogEntry {
@@ -35,8 +40,10 @@ struct SimFault {
   enum class Kind {
     Silence,  // no answer at all
     Late,     // the answer after `delay`
+    Held,     // the answer kept back until the test lets it go (releaseHeld)
     Wrong,    // `text` instead of the answer; a move does not start
-    Split,    // the answer (or `text`, if given) in `pieces` parts, `delay` apart
+    Split,    // the answer (or `text`, if given) in `pieces` parts, `delay` apart; with `hold`, the
+              // first part at once and the others when the test lets them go (releaseHeld)
     Noise,    // `text` before the answer
     Error,    // "E<errorNumber>" BEL instead of the answer; a move does not start
     Motion,   // the command starts a motion of `delay` that moves no axis: NAK, then the final ACK
@@ -50,6 +57,7 @@ struct SimFault {
   int pieces = 2;
   // Applies to a move's final answer instead of its first (Silence, Wrong and Error only).
   bool finalAnswer = false;
+  bool hold = false;
 
   static SimFault silence(std::string command, int times = 1) {
     SimFault f = make(Kind::Silence, std::move(command));
@@ -61,6 +69,9 @@ struct SimFault {
     f.delay = delay;
     return f;
   }
+  // The answer comes only when the test lets it go: after the program has given it up, say, so
+  // that it is late however slowly the program's threads run.
+  static SimFault held(std::string command) { return make(Kind::Held, std::move(command)); }
   static SimFault wrong(std::string command, std::string text) {
     SimFault f = make(Kind::Wrong, std::move(command));
     f.text = std::move(text);
@@ -71,6 +82,11 @@ struct SimFault {
     f.pieces = pieces;
     f.delay = delay;
     f.text = std::move(text);
+    return f;
+  }
+  static SimFault splitHeld(std::string command, int pieces) {
+    SimFault f = split(std::move(command), pieces, std::chrono::milliseconds(0));
+    f.hold = true;
     return f;
   }
   static SimFault noise(std::string command, std::string text) {
@@ -137,6 +153,8 @@ class ZelkoSim {
 
   // The slave device the driver opens ("/dev/pts/N").
   const std::string& devicePath() const { return devicePath_; }
+  // The line's clock, for the program under test; it must not outlive the device's use of it.
+  LineClock& clock() { return clock_; }
 
   void addFault(SimFault fault);
   void setMoveDuration(std::chrono::milliseconds duration);
@@ -165,6 +183,8 @@ class ZelkoSim {
   void setSilent(bool on);
   // Writes bytes to the line unasked.
   void sendRaw(const std::string& bytes);
+  // Writes the answers kept back by Held faults, in order; how many there were.
+  int releaseHeld();
   // Closes the master side: the driver's port hangs up.
   void hangUp();
 
@@ -187,8 +207,10 @@ class ZelkoSim {
   bool waitForAnswer(const std::string& bytes, std::chrono::milliseconds timeout, int count = 1) const;
 
  private:
+  // Microseconds on the line's clock.
+  using Time = std::int64_t;
   struct Pending {
-    std::chrono::steady_clock::time_point at;
+    Time at = 0;
     std::string bytes;
     char channel = 'N';
     bool moveEnd = false;  // completes the running move before writing `bytes`
@@ -196,8 +218,8 @@ class ZelkoSim {
   struct Move {
     Positions from{};
     Positions to{};
-    std::chrono::steady_clock::time_point start;
-    std::chrono::steady_clock::time_point end;
+    Time start = 0;
+    Time end = 0;
   };
 
   void serve();
@@ -219,24 +241,37 @@ class ZelkoSim {
   // The first fault for `command` of the given kind; without a kind, of any kind but Motion.
   std::optional<SimFault> takeFault(const std::string& command, bool finalAnswer,
                                     std::optional<SimFault::Kind> kind = std::nullopt);
-  void schedule(std::chrono::steady_clock::time_point at, std::string bytes, char channel, bool moveEnd = false);
+  Time now();
+  static Time later(Time from, std::chrono::milliseconds span);
+  void schedule(Time at, std::string bytes, char channel, bool moveEnd = false);
+  // Keeps the line's clock told of the next due output.
+  void publishDue();
+  // Something is under way: bytes unread on either side, or a command in hand.
+  bool lineBusy() const;
   void writeNow(const std::string& bytes, char channel);
   void record(SimLogEntry::Kind kind, char channel, const std::string& text);
   void runDue();
-  std::optional<std::chrono::steady_clock::time_point> nextDue() const;
+  std::optional<Time> nextDue() const;
 
   Options options_;
   std::string devicePath_;
+  LineClock clock_;
   int master_ = -1;
+  // The descriptors as the line's clock reads them, without the lock.
+  std::atomic<int> masterSeen_{-1};
+  std::atomic<int> slaveSeen_{-1};
+  std::atomic<bool> handling_{false};
+  std::atomic<Time> due_{LineClock::kNever};
   int slave_ = -1;  // kept open so that the line stays up while the driver reconnects
   int wakeFd_ = -1;
-  std::chrono::steady_clock::time_point started_;
+  Time started_ = 0;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable logChanged_;
   std::vector<SimLogEntry> log_;
   std::vector<SimFault> faults_;
   std::vector<Pending> pending_;
+  std::vector<Pending> held_;        // answers kept back by Held faults
   std::vector<std::string> queued_;  // normal commands that came during a move
   std::optional<Move> move_;
   Positions positions_{};

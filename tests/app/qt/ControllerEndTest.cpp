@@ -59,6 +59,7 @@ class ControllerEndTest : public QObject {
  private slots:
   void init();
   void cleanup();
+  void cleanupTestCase() { cleanup(); }
   void sigtermDuringALiveJobStopsItSwitchesTheOutputsOffAndCloses();
   void aControllerSilentAfterTheStopEndsTheJobAndLeavesTheProgramUnconnected();
   void sigtermDuringAProgramMemoryWriteEndsStoreModeAndCloses();
@@ -81,17 +82,25 @@ class ControllerEndTest : public QObject {
 };
 
 void ControllerEndTest::init() {
+  // Qt Test calls no cleanup() after a failed init(): what such an init() left goes first, window
+  // before signal handler, factory and controller.
+  cleanup();
   sim_ = std::make_unique<peers::ZelkoSim>();
   sim_->setMoveDuration(std::chrono::milliseconds(200));
   // The parameter file is missing: the defaults name COM1.
   ::setenv("VELTRIS_COM1", sim_->devicePath().c_str(), 1);
   signals_ = std::make_unique<platform::TerminationSignals>();
-  factory_ = std::make_unique<machine::DefaultBackendFactory>(ui_, gui_);
+  // The controller's time-outs run on the line's clock: a loaded machine that runs the simulator
+  // late makes no probe of the connection step run out.
+  factory_ = std::make_unique<machine::DefaultBackendFactory>(ui_, gui_, sim_->clock());
   rig_ = std::make_unique<apptest::WindowRig>(*factory_, kPoints);
   rig_->window->watchTerminationSignals(*signals_);
   rig_->window->show();
-  QTRY_VERIFY_WITH_TIMEOUT(rig_->form->bInitFertig, kTimeoutMs);
-  QVERIFY(rig_->form->bSteuerungVerbunden);
+  if (!QTest::qWaitFor([this] { return rig_->form->bInitFertig; }, kTimeoutMs) || !rig_->form->bSteuerungVerbunden) {
+    // Torn down at once: no window, worker or signal handler of this test waits into the next.
+    cleanup();
+    QFAIL("the window did not connect to the simulated controller");
+  }
 }
 
 void ControllerEndTest::cleanup() {

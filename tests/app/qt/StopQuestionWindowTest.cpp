@@ -34,6 +34,7 @@ class StopQuestionWindowTest : public QObject {
  private slots:
   void init();
   void cleanup();
+  void cleanupTestCase() { cleanup(); }
   void theQuestionAfterAStoppedJobMovesNothingOnReturn_data();
   void theQuestionAfterAStoppedJobMovesNothingOnReturn();
 
@@ -50,17 +51,22 @@ class StopQuestionWindowTest : public QObject {
 };
 
 void StopQuestionWindowTest::init() {
+  // Qt Test calls no cleanup() after a failed init(): what such an init() left goes first.
+  cleanup();
   sim_ = std::make_unique<peers::ZelkoSim>();
   sim_->setMoveDuration(std::chrono::milliseconds(200));
   // The parameter file is missing: the defaults name COM1.
   ::setenv("VELTRIS_COM1", sim_->devicePath().c_str(), 1);
-  factory_ = std::make_unique<machine::DefaultBackendFactory>(ui_, gui_);
+  // The controller's time-outs run on the line's clock, whatever the load.
+  factory_ = std::make_unique<machine::DefaultBackendFactory>(ui_, gui_, sim_->clock());
   boxes_ = std::make_unique<testsupport::KeyAnsweringUi>();
   rig_ = std::make_unique<apptest::WindowRig>(*factory_, kPoints, apptest::TestPointType::table(),
                                               std::vector<std::string>{"veltris"}, boxes_.get());
   rig_->window->show();
-  QTRY_VERIFY_WITH_TIMEOUT(rig_->form->bInitFertig, kTimeoutMs);
-  QVERIFY(rig_->form->bSteuerungVerbunden);
+  if (!QTest::qWaitFor([this] { return rig_->form->bInitFertig; }, kTimeoutMs) || !rig_->form->bSteuerungVerbunden) {
+    cleanup();
+    QFAIL("the window did not connect to the simulated controller");
+  }
 }
 
 void StopQuestionWindowTest::cleanup() {

@@ -72,10 +72,12 @@ class OpenFailure : public ZelkoLink, public ::testing::WithParamInterface<OpenC
 TEST_P(OpenFailure, FailsAtOnceWithTheCodeOfItsCause) {
   const OpenCase& c = GetParam();
   if (c.device != nullptr) ::setenv(("VELTRIS_COM" + std::to_string(c.port)).c_str(), c.device, 1);
-  EXPECT_EQ(codeOf([&] { driver.Init(c.port, 115200); }), c.expected);
+  // On the manual clock, which records the sleeps of the retries for a port held elsewhere.
+  machine::TzelkoCOM opening(ui, clock);
+  EXPECT_EQ(codeOf([&] { opening.Init(c.port, 115200); }), c.expected);
   EXPECT_TRUE(clock.sleeps().empty());
-  EXPECT_FALSE(driver.bAppStarted());
-  EXPECT_EQ(codeOf([&] { driver.Startgeschwindigkeit_einstellen(100); }), machine::HANDLE_COM_PORT_ERROR);
+  EXPECT_FALSE(opening.bAppStarted());
+  EXPECT_EQ(codeOf([&] { opening.Startgeschwindigkeit_einstellen(100); }), machine::HANDLE_COM_PORT_ERROR);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenFailure,

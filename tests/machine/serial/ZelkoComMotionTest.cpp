@@ -154,7 +154,9 @@ TEST_P(FaultThenRecovery, GivesItsCodeAndBothChannelsWorkAfterIt) {
   const FaultCase& c = GetParam();
   sim.addFault(c.fault);
   EXPECT_EQ(codeOf([&] { c.call(driver); }), c.expected);
-  // A late answer is dropped when it comes, not taken for the next command's.
+  // A late answer comes once the call has given it up, and is dropped when it comes, not taken for
+  // the next command's.
+  sim.releaseHeld();
   if (!c.dropped.empty()) {
     ASSERT_TRUE(waitForTrace("TzelkoCOM_thread :: Antwort verworfen: " + c.dropped));
   }
@@ -170,9 +172,9 @@ const auto kAskVersion = [](machine::TzelkoCOM& d) { d.Version_abfragen(); };
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultThenRecovery,
     ::testing::Values(FaultCase{"SilentSetting", SimFault::silence("#S"), kSetSpeed, machine::WAIT_TIMEOUT, ""},
-                      FaultCase{"LateSetting", SimFault::late("#S", 150ms), kSetSpeed, machine::WAIT_TIMEOUT, "<ACK>"},
+                      FaultCase{"LateSetting", SimFault::held("#S"), kSetSpeed, machine::WAIT_TIMEOUT, "<ACK>"},
                       FaultCase{"SilentQuery", SimFault::silence("@V"), kAskVersion, machine::WAIT_TIMEOUT, ""},
-                      FaultCase{"LateQuery", SimFault::late("@V", 150ms), kAskVersion, machine::WAIT_TIMEOUT,
+                      FaultCase{"LateQuery", SimFault::held("@V"), kAskVersion, machine::WAIT_TIMEOUT,
                                 "@V Cobalt-Kyro V1.0<ACK>"},
                       FaultCase{"NoisyAnswer", SimFault::noise("#S", "zz"), kSetSpeed, machine::ACK_ERROR, ""}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -180,8 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ZelkoMotion, ALatePositionIsNeverTakenForTheNextQuery) {
   driver.Vektorfahrt_ausfuehren(1, 1, 400, 0, 0);
   driver.WaitResp(-1);
-  sim.addFault(SimFault::late("@Lx", 100ms));
+  sim.addFault(SimFault::held("@Lx"));
   EXPECT_EQ(codeOf([&] { driver.Wert_lesen('x'); }), machine::WAIT_TIMEOUT);
+  EXPECT_EQ(sim.releaseHeld(), 1);
   ASSERT_TRUE(waitForTrace("TzelkoCOM_thread :: Antwort verworfen: @Lx 400<ACK>"));
   driver.Vektorfahrt_ausfuehren(1, 1, 100, 0, 0);
   driver.WaitResp(-1);

@@ -75,8 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswerCase{"AMovesNakTooLate",
                                     [](Line& l) {
                                       l.sim.setMoveDuration(300ms);
-                                      l.sim.addFault(SimFault::late("L", 100ms));
+                                      l.sim.addFault(SimFault::held("L"));
                                       const auto code = kMove(l);
+                                      l.sim.releaseHeld();
                                       // The late NAK is dropped when it comes, and the move's final answer with it.
                                       EXPECT_TRUE(l.waitForTrace("TzelkoCOM_thread :: Antwort verworfen: <NAK>"));
                                       return code;
@@ -87,22 +88,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswerCase{"AMovesNakTooLateThenASettingAtOnce",
                                     [](Line& l) {
                                       l.sim.setMoveDuration(300ms);
-                                      l.sim.addFault(SimFault::late("L", 100ms));
-                                      return kMove(l);
+                                      l.sim.addFault(SimFault::held("L"));
+                                      const auto code = kMove(l);
+                                      l.sim.releaseHeld();
+                                      return code;
                                     },
                                     machine::WAIT_TIMEOUT},
                       BadAnswerCase{"AHomingRunsNakTooLateThenASettingAtOnce",
                                     [](Line& l) {
                                       l.sim.setMoveDuration(300ms);
-                                      l.sim.addFault(SimFault::late("$H", 100ms));
-                                      return codeOf([&] { l.driver.Referenzfahrt_ausfuehren("x"); });
+                                      l.sim.addFault(SimFault::held("$H"));
+                                      const auto code = codeOf([&] { l.driver.Referenzfahrt_ausfuehren("x"); });
+                                      l.sim.releaseHeld();
+                                      return code;
                                     },
                                     machine::WAIT_TIMEOUT},
                       BadAnswerCase{"AHomingRunRefusedTooLateThenASettingAtOnce",
                                     [](Line& l) {
                                       // "$Hq" names no axis: the controller refuses it with E1, late.
-                                      l.sim.addFault(SimFault::late("$H", 100ms));
-                                      return codeOf([&] { l.driver.Referenzfahrt_ausfuehren("q"); });
+                                      l.sim.addFault(SimFault::held("$H"));
+                                      const auto code = codeOf([&] { l.driver.Referenzfahrt_ausfuehren("q"); });
+                                      l.sim.releaseHeld();
+                                      return code;
                                     },
                                     machine::WAIT_TIMEOUT},
                       BadAnswerCase{
@@ -143,8 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](Line& l) {
                                       // The rest comes after the query gave up, and must not pass for the
                                       // setting's answer that follows at once.
-                                      l.sim.addFault(SimFault::split("@Lx", 2, 80ms));
-                                      return codeOf([&] { l.driver.Wert_lesen('x'); });
+                                      l.sim.addFault(SimFault::splitHeld("@Lx", 2));
+                                      const auto code = codeOf([&] { l.driver.Wert_lesen('x'); });
+                                      l.sim.releaseHeld();
+                                      return code;
                                     },
                                     machine::WAIT_TIMEOUT}),
     [](const auto& param) { return std::string(param.param.name); });

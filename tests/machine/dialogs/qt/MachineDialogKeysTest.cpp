@@ -59,6 +59,7 @@ class MachineDialogKeysTest : public machinetest::DialogTestBase {
  private slots:
   void init();
   void cleanup();
+  void cleanupTestCase() { cleanup(); }
   void returnAndEnterInTheJoggingDialogMoveNothing();
   void returnAndEnterInTheHomingDialogStartNoHoming();
   void returnAndEnterInTheParameterDialogSaveNothing();
@@ -96,17 +97,22 @@ class MachineDialogKeysTest : public machinetest::DialogTestBase {
 };
 
 void MachineDialogKeysTest::init() {
+  // Qt Test calls no cleanup() after a failed init(): what such an init() left goes first.
+  cleanup();
   machine::Maschinenparameter p;
   machine::Parameter_Vorbelegen(p);
   p.ComPort = kPort;
   prepare(p);
   sim = std::make_unique<peers::ZelkoSim>();
   ::setenv("VELTRIS_COM7", sim->devicePath().c_str(), 1);
-  auto zelko = std::make_unique<machine::TzelkoCOM>(ui, platform::systemClock());
+  // The controller's time-outs run on the line's clock, whatever the load.
+  auto zelko = std::make_unique<machine::TzelkoCOM>(ui, sim->clock());
   try {
     zelko->Init(kPort, p.Baudrate);
     zelko->Connect();
   } catch (int code) {
+    zelko.reset();
+    cleanup();
     QFAIL(qPrintable(QStringLiteral("no link: %1").arg(code)));
   }
   backends.zelkoCOM = std::move(zelko);

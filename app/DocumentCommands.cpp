@@ -9,6 +9,7 @@
 #include "machine/TraceLog.h"
 #include "panel/DocumentFile.h"
 #include "panel/NewDocument.h"
+#include "panel/types/TypeBiblio.h"
 #include "panel/types/TypeHpgl.h"
 #include "platform/TextFile.h"
 
@@ -144,8 +145,10 @@ bool TMainForm::DateiOeffnen(const std::string& extension) {
     Dokumenttyp = panel::DocumentKind::Panel;
     drawingPageShown(*this, true);
     bDokumentBenannt = true;
-    // The plots of the rows say once here what is wrong with them; every redraw reads them silently.
+    // The plots and library documents of the rows say once here what is wrong with them; every
+    // redraw and milling pass reads them silently.
     panel::hpglReportDocumentFiles(*this, services_.ui);
+    panel::biblioReportDocumentFiles(*this, services_.ui);
     FormatAnzeigeVorbereiten();
     AnsichtNeuZeichnen();
     return true;

@@ -158,6 +158,108 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ordner", "ordner.tvx", std::strerror(EISDIR)}),
     [](const ::testing::TestParamInfo<RefusedCase>& caseInfo) { return caseInfo.param.id; });
 
+// The head of a version 2 document (lines 1 to 10) and one sound row (line 11).
+constexpr const char* kKopf =
+    "[Version 2.0]\r\nAbmessungen: 300.00 200.00 -4.00 2.00 1.00\r\nNutzenfertigung: 10.00 10.00 1 1\r\n"
+    "Bearbeitung: 1 0 1 0 0 0 1\r\n...;\r\n...;\r\n...;\r\n...;\r\n...;\r\n[Konturen]\r\n"
+    "PUNKT;2.00;2.00;-1.00;;;;;;;;ja;false\r\n";
+
+struct DamageCase {
+  const char* id;
+  const char* rows;  // from line 12 on
+  const char* reason;
+  friend std::ostream& operator<<(std::ostream& os, const DamageCase& c) { return os << c.id; }
+};
+
+class DamagedDocuments : public DocumentCommands, public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  std::filesystem::path damaged() {
+    const auto path = folder() / "kaputt.tvx";
+    std::ofstream(path, std::ios::binary) << kKopf << GetParam().rows;
+    return path;
+  }
+  std::string box() const { return (folder() / "kaputt.tvx").string() + "\n" + GetParam().reason; }
+};
+
+// A damaged row is never read shifted into a drawing ready to be milled: opened, the file is
+// refused with a box naming its line, and the open document stays as it was, its header values
+// included; imported, it appends nothing.
+TEST_P(DamagedDocuments, AreRefusedOnOpenAndImportNamingTheLine) {
+  const auto opened = savedDocument("offen.tvx");
+  form().ZuletztGeoeffneteDateiOeffnen(opened.string());
+  form().Nutzenfertigung.xNFAnzahl = 3;
+  form().KuehlmittelpumpeCheckBox.Checked = true;
+  const auto lines = panel::DateiSchreiben(form());
+  const std::string endung = form().Dateiendung;
+  ui_.clear();
+
+  chooseFile(damaged());
+  form().MenuOeffnenOnClick();
+  EXPECT_EQ(beepsOf(880), 1);
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, box());
+  EXPECT_EQ(panel::DateiSchreiben(form()), lines);
+  EXPECT_EQ(form().Dokumentpfad, opened.string());
+  EXPECT_EQ(form().Dokumenttyp, panel::DocumentKind::Panel);
+
+  ui_.clear();
+  chooseFile(damaged());
+  form().MenuImportierenOnClick();
+  EXPECT_EQ(beepsOf(880), 1);
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, box());
+  EXPECT_EQ(panel::DateiSchreiben(form()), lines);
+  EXPECT_EQ(form().Dateiendung, endung);
+  EXPECT_FALSE(form().bGeaendert);
+}
+
+// As the library of a sub-drawing it loads nothing; the document holding it opens and says so
+// once, however many rows name it, and a redraw says nothing more.
+TEST_P(DamagedDocuments, AsALibraryAreReportedOnceWhenTheDocumentHoldingThemOpens) {
+  panel::TMainFormState doc;
+  panel::StringGrid_Neu(doc);
+  const std::string library = damaged().string();
+  for (int i = 0; i < 2; ++i) {
+    panel::appendObjectRow(doc, "BIBLIOTHEK",
+                           {{1, "0.00"}, {2, "0.00"}, {3, "-1.00"}, {4, "kaputt.tvx"}, {5, library}});
+  }
+  const auto path = folder() / "mit-bibliothek.tvx";
+  ASSERT_TRUE(panel::DokumentSpeichern(doc, path, ui_));
+  ui_.clear();
+  form().ZuletztGeoeffneteDateiOeffnen(path.string());
+  EXPECT_EQ(form().Dokumentpfad, path.string());
+  EXPECT_EQ(form().DatenStringGrid.RowCount(), 3);
+  form().AnsichtNeuZeichnen();
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, box());
+  EXPECT_EQ(beepsOf(880), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedDocuments,
+    ::testing::Values(DamageCase{"cutShort", "KREIS;20.00;30.00;12",
+                                 "Zeile 12 ist beschädigt: 4 statt 13 durch ';' getrennte Felder."},
+                      DamageCase{"fiveCells", "KREIS;120.00;50.00;-1.00;ja\r\n",
+                                 "Zeile 12 ist beschädigt: 5 statt 13 durch ';' getrennte Felder."},
+                      DamageCase{"surplusSeparator",
+                                 "PUNKT;2.00;2.00;-1.00;;;;;;;;ja;false\r\n"
+                                 "KREIS;5.00;5.00;4.00;-2.00;;;;nein;Uhrzeigersinn;innen;ja;false;\r\n",
+                                 "Zeile 13 ist beschädigt: 14 statt 13 durch ';' getrennte Felder."}),
+    [](const ::testing::TestParamInfo<DamageCase>& caseInfo) { return caseInfo.param.id; });
+
+// The last line end an editor adds is no damage: the document opens as it always has, silently.
+TEST_F(DocumentCommands, ADocumentWithATrailingBlankLineStillOpens) {
+  const auto path = folder() / "leerzeile.tvx";
+  std::ofstream(path, std::ios::binary) << kKopf << "\r\n";
+  form().ZuletztGeoeffneteDateiOeffnen(path.string());
+  EXPECT_EQ(form().Dokumentpfad, path.string());
+  EXPECT_EQ(form().DatenStringGrid.RowCount(), 3);
+  EXPECT_EQ(form().DatenStringGrid.Cells(0, 1), "PUNKT");
+  EXPECT_DOUBLE_EQ(form().Abmessungen.Plattenbreite, 300.0);
+  EXPECT_TRUE(ui_.messageBoxes().empty());
+  EXPECT_TRUE(ui_.beeps().empty());
+}
+
 // A plot the reader refuses says why and is not opened; the panel document stays open under its
 // own path, so saving it cannot overwrite the plot.
 TEST_F(DocumentCommands, ARefusedForeignFileLeavesThePathSoASaveCannotOverwriteIt) {

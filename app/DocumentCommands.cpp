@@ -26,13 +26,6 @@ std::string lowerExtension(const std::string& path) {
   return ext;
 }
 
-// Whether there is anything under the path; what is there but cannot be read (a folder, a FIFO)
-// reaches the reader, which refuses it and says why.
-bool fileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::exists(path, ec);
-}
-
 // The job options a freshly opened file starts with.
 void resetJobOptions(panel::TMainFormState& state) {
   state.ReferenzfahrtCheckBox.Checked = false;
@@ -92,7 +85,7 @@ void TMainForm::MenuOeffnenOnClick() {
   request.fileName = "*.tvx";
   request.initialDir = Dialogordner;
   const auto chosen = services_.ui.openFileDialog(request);
-  if (!chosen) return;
+  if (!chosen || chosen->path.empty()) return;
   oeffnen(chosen->path);
 }
 
@@ -102,9 +95,10 @@ void TMainForm::ZuletztGeoeffneteDateiOeffnen(const std::string& path) {
 }
 
 void TMainForm::oeffnen(const std::string& path) {
-  if (!fileExists(path)) return;
-  // The path becomes the document's only once the file has opened: a refused file leaves the
-  // path, the title and the open document as they were.
+  // A file that is gone (a recent file renamed or deleted, or one that vanished after the
+  // dialog) is refused by the reader like any unreadable file, with a box that says so. The path
+  // becomes the document's only once the file has opened: a refused file leaves the path, the
+  // title and the open document as they were.
   const std::string bisherigerPfad = Dokumentpfad;
   const std::string bisherigeEndung = Dateiendung;
   Dokumentpfad = path;
@@ -262,15 +256,18 @@ void TMainForm::MenuImportierenOnClick() {
   request.fileName = "*.tvx";
   request.initialDir = Dialogordner;
   const auto chosen = services_.ui.openFileDialog(request);
-  if (!chosen) return;
-  Dateiendung = lowerExtension(chosen->path);
-  if (!fileExists(chosen->path) || Dateiendung != ".tvx") return;
+  if (!chosen || chosen->path.empty()) return;
+  const std::string endung = lowerExtension(chosen->path);
+  if (endung != ".tvx") return;
+  // A file that vanished after the dialog is refused like any other, and a refused file changes
+  // nothing, the extension of the last chosen file included.
   const int rows = DatenStringGrid.RowCount();
   std::string reason;
   if (!panel::DokumentImportieren(*this, chosen->path, &reason)) {
     dateiAbgelehnt(chosen->path, reason, true);
     return;
   }
+  Dateiendung = endung;
   if (DatenStringGrid.RowCount() != rows) {
     bGeaendert = true;
     ReihenfolgeSG_Neu_Aufbauen();

@@ -260,6 +260,62 @@ TEST_F(DocumentCommands, ADocumentWithATrailingBlankLineStillOpens) {
   EXPECT_TRUE(ui_.beeps().empty());
 }
 
+struct GoneCase {
+  const char* id;
+  bool folderInItsPlace;  // else the file is deleted
+  friend std::ostream& operator<<(std::ostream& os, const GoneCase& c) { return os << c.id; }
+};
+
+class GoneRecentFiles : public DocumentCommands, public ::testing::WithParamInterface<GoneCase> {};
+
+// A recent file that was deleted or cannot be read any more gets the box Open gives (the file
+// and the reason); the open document stays, and so does the entry in the list.
+TEST_P(GoneRecentFiles, SayWhyAndKeepTheDocumentAndTheEntry) {
+  const auto recent = savedDocument("zuletzt.tvx");
+  form().ZuletztGeoeffneteDateiOeffnen(recent.string());
+  form().MenuNeuOnClick();
+  panel::appendObjectRow(form(), "PUNKT", {});
+  const auto lines = panel::DateiSchreiben(form());
+  ASSERT_EQ(form().File_1, recent.string());
+  std::filesystem::remove(recent);
+  if (GetParam().folderInItsPlace) std::filesystem::create_directories(recent);
+  ui_.clear();
+
+  form().MenuFile1Click();
+  EXPECT_EQ(beepsOf(880), 1);
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text,
+            recent.string() + "\n" + std::strerror(GetParam().folderInItsPlace ? EISDIR : ENOENT));
+  EXPECT_EQ(ui_.messageBoxes()[0].icon, platform::MsgIcon::Warning);
+  EXPECT_EQ(panel::DateiSchreiben(form()), lines);
+  EXPECT_EQ(form().Dokumentpfad, "neu.tvx");
+  EXPECT_TRUE(form().bGeaendert);
+  EXPECT_EQ(form().File_1, recent.string());
+  EXPECT_EQ(form().MenuFile1.Caption, "&1 " + recent.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GoneRecentFiles,
+                         ::testing::Values(GoneCase{"deleted", false}, GoneCase{"aFolderInItsPlace", true}),
+                         [](const ::testing::TestParamInfo<GoneCase>& caseInfo) { return caseInfo.param.id; });
+
+// A file that vanished between the import dialog and the read gets the same box and changes
+// nothing, the extension of the last chosen file included.
+TEST_F(DocumentCommands, AnImportThatVanishedSaysSoAndChangesNothing) {
+  panel::appendObjectRow(form(), "PUNKT", {});
+  form().bGeaendert = false;
+  const std::string endung = form().Dateiendung;
+  ASSERT_NE(endung, ".tvx");
+  const auto gone = folder() / "weg.tvx";
+  chooseFile(gone);
+  form().MenuImportierenOnClick();
+  EXPECT_EQ(beepsOf(880), 1);
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, gone.string() + "\n" + std::strerror(ENOENT));
+  EXPECT_EQ(form().DatenStringGrid.RowCount(), 2);
+  EXPECT_EQ(form().Dateiendung, endung);
+  EXPECT_FALSE(form().bGeaendert);
+}
+
 // A plot the reader refuses says why and is not opened; the panel document stays open under its
 // own path, so saving it cannot overwrite the plot.
 TEST_F(DocumentCommands, ARefusedForeignFileLeavesThePathSoASaveCannotOverwriteIt) {

@@ -312,13 +312,17 @@ void TMainForm::MenuSpeichernUndSchliessenOnClick() {
   if (MenuSpeichernOnClick()) MenuSchliessenOnClick();
 }
 
+bool TMainForm::aenderungenAufgeben() {
+  const auto answer = services_.ui.messageBox("Möchten Sie die Datei speichern?\n", kProgrammname,
+                                              platform::MsgButtons::YesNoEscapeCancels, platform::MsgIcon::Question);
+  // Only a deliberate "Nein" discards the changes. Escape or the box closed answers neither, and
+  // a save that is cancelled or fails keeps them too: the document stays open rather than lost.
+  if (answer == platform::MsgResult::Yes) return MenuSpeichernUnterOnClick();
+  return answer == platform::MsgResult::No;
+}
+
 bool TMainForm::MenuSchliessenOnClick() {
-  if (bGeaendert) {
-    const auto answer = services_.ui.messageBox("Möchten Sie die Datei speichern?\n", kProgrammname,
-                                                platform::MsgButtons::YesNo, platform::MsgIcon::Question);
-    // A save that is cancelled or fails keeps the document open rather than losing it.
-    if (answer == platform::MsgResult::Yes && !MenuSpeichernUnterOnClick()) return false;
-  }
+  if (bGeaendert && !aenderungenAufgeben()) return false;
   bGeaendert = false;
   Dokumenttyp = panel::DocumentKind::None;
   Dokumentpfad.clear();

@@ -647,11 +647,34 @@ TEST_P(CloseFlows, AskOnlyForChangesAndNeverLoseThemToACancelledSave) {
   EXPECT_EQ(std::filesystem::exists(folder() / "gesichert.tvx"), c.saveDialogAnswered && c.closed);
 }
 
+// Escape or the box's close button answers the save question with neither (Cancel): the
+// changed document stays open.
 INSTANTIATE_TEST_SUITE_P(Answers, CloseFlows,
                          ::testing::Values(CloseCase{false, {}, false, true, 0},
                                            CloseCase{true, {MsgResult::No}, false, true, 1},
                                            CloseCase{true, {MsgResult::Yes}, true, true, 1},
-                                           CloseCase{true, {MsgResult::Yes}, false, false, 1}));
+                                           CloseCase{true, {MsgResult::Yes}, false, false, 1},
+                                           CloseCase{true, {MsgResult::Cancel}, false, false, 1}));
+
+// Of all the program's questions only this one takes Escape for neither answer: its "Nein"
+// throws the changes away.
+TEST_F(DocumentCommands, TheSaveQuestionIsTheOneWhoseEscapeAnswersNeither) {
+  form().bGeaendert = true;
+  ui_.pushAnswer(MsgResult::Cancel);
+  EXPECT_FALSE(form().MenuSchliessenOnClick());
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, "Möchten Sie die Datei speichern?\n");
+  EXPECT_EQ(ui_.messageBoxes()[0].buttons, platform::MsgButtons::YesNoEscapeCancels);
+  ui_.clear();
+  ui_.pushAnswer(MsgResult::No);
+  ui_.pushAnswer(MsgResult::No);
+  EXPECT_FALSE(form().OnCloseQuery());
+  const auto boxes = ui_.messageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].buttons, platform::MsgButtons::YesNoEscapeCancels);
+  EXPECT_EQ(boxes[1].text, "Möchten Sie das Programm wirklich beenden?\n");
+  EXPECT_EQ(boxes[1].buttons, platform::MsgButtons::YesNo);
+}
 
 TEST_F(DocumentCommands, ExitWithAChangedDocumentAsksToSaveFirst) {
   form().bGeaendert = true;
@@ -665,6 +688,22 @@ TEST_F(DocumentCommands, ExitWithAChangedDocumentAsksToSaveFirst) {
   ui_.pushAnswer(MsgResult::Yes);  // save? - and then the dialog is cancelled
   EXPECT_FALSE(form().OnCloseQuery());
   EXPECT_TRUE(form().bGeaendert);
+}
+
+// Escape on the save question at the end keeps the program and the document open and asks
+// nothing more.
+TEST_F(DocumentCommands, EscapeOnTheSaveQuestionAtExitKeepsTheProgramOpen) {
+  panel::appendObjectRow(form(), "PUNKT", {});
+  form().bGeaendert = true;
+  const auto lines = panel::DateiSchreiben(form());
+  ui_.pushAnswer(MsgResult::Cancel);
+  ui_.pushAnswer(MsgResult::Yes);  // would end the program, were it asked
+  EXPECT_FALSE(form().OnCloseQuery());
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, "Möchten Sie die Datei speichern?\n");
+  EXPECT_TRUE(form().bGeaendert);
+  EXPECT_EQ(form().Dokumenttyp, panel::DocumentKind::Panel);
+  EXPECT_EQ(panel::DateiSchreiben(form()), lines);
 }
 
 TEST_F(DocumentCommands, ALongPathShowsOnlyItsFileNameInTheTitle) {

@@ -1,6 +1,11 @@
 // The file-dialog filters of the user-interface services as Qt's name filters, and the keys that
-// answer a message box: Return and Enter press the default button the caller chose.
+// answer a message box: Return and Enter press the default button the caller chose, and Escape or
+// the close of the save question answers neither of its buttons.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 #include "platform/qt/QtUiServices.h"
@@ -49,6 +54,11 @@ class QtUiServicesTest : public QObject {
     QTest::newRow("with Cancel, No, Escape")
         << MsgButtons::YesNoCancel << no << int(Qt::Key_Escape) << MsgResult::Cancel;
     QTest::newRow("OK box, Return") << MsgButtons::Ok << none << int(Qt::Key_Return) << MsgResult::Ok;
+    QTest::newRow("question, own default, Escape") << MsgButtons::YesNo << none << int(Qt::Key_Escape) << MsgResult::No;
+    QTest::newRow("save question, Return")
+        << MsgButtons::YesNoEscapeCancels << none << int(Qt::Key_Return) << MsgResult::Yes;
+    QTest::newRow("save question, Escape")
+        << MsgButtons::YesNoEscapeCancels << none << int(Qt::Key_Escape) << MsgResult::Cancel;
   }
 
   void keysAnswerWithTheChosenDefault() {
@@ -60,6 +70,42 @@ class QtUiServicesTest : public QObject {
     testsupport::KeyAnsweringUi ui(k, k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(ui.messageBox("Jetzt fahren?", "Tessaly", buttons, platform::MsgIcon::Question, defaultButton), answer);
     QCOMPARE(ui.texts().size(), std::size_t{1});
+  }
+
+  // The save question shows Yes and No alone; closed without either it answers neither, and only
+  // a click on No answers No.
+  void theSaveQuestionClosedAnswersNeither_data() {
+    using platform::MsgResult;
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::newRow("closed") << true << MsgResult::Cancel;
+    QTest::newRow("a click on No") << false << MsgResult::No;
+  }
+
+  void theSaveQuestionClosedAnswersNeither() {
+    QFETCH(bool, close);
+    QFETCH(platform::MsgResult, answer);
+    platform::QtUiServices ui;
+    QStringList shown;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      user.stop();
+      for (QAbstractButton* button : box->buttons())
+        if (button->isVisible()) shown << button->text();
+      if (close) {
+        box->close();
+      } else {
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    user.start();
+    QCOMPARE(ui.messageBox("Möchten Sie die Datei speichern?\n", "Tessaly", platform::MsgButtons::YesNoEscapeCancels,
+                           platform::MsgIcon::Question),
+             answer);
+    QCOMPARE(shown.size(), 2);
   }
 };
 

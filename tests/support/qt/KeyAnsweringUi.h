@@ -1,5 +1,6 @@
 // For the Qt tests: user-interface services whose message boxes are the program's own, each
-// answered by a key typed into it once it is up; the other services are the scripted double's.
+// answered by a key typed into it (or a click, or its close) once it is up; the other services
+// are the scripted double's.
 //
 // Thread context: GUI thread, as the services themselves. A box blocks in its own event loop
 // until the key has answered it.
@@ -29,9 +30,13 @@ class KeyAnsweringUi final : public platform::UiServices {
     key_ = key;
     modifiers_ = modifiers;
     click_ = QMessageBox::NoButton;
+    close_ = false;
   }
   // The boxes are answered by a click on `button` instead.
   void setClick(QMessageBox::StandardButton button) { click_ = button; }
+  // The boxes are closed as their window's close button would (offscreen there is no window
+  // manager to press it).
+  void setClose() { close_ = true; }
   // The texts of the boxes shown, in order.
   std::vector<std::string> texts() const {
     std::lock_guard lock(mutex_);
@@ -52,6 +57,10 @@ class KeyAnsweringUi final : public platform::UiServices {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !box->isVisible()) return;
       typist.stop();
+      if (close_) {
+        box->close();
+        return;
+      }
       if (click_ != QMessageBox::NoButton) {
         if (QAbstractButton* button = box->button(click_)) button->click();
         return;
@@ -76,6 +85,7 @@ class KeyAnsweringUi final : public platform::UiServices {
   Qt::Key key_;
   Qt::KeyboardModifiers modifiers_;
   QMessageBox::StandardButton click_ = QMessageBox::NoButton;
+  bool close_ = false;
   platform::QtUiServices boxes_;
   mutable std::mutex mutex_;
   std::vector<std::string> texts_;

@@ -161,7 +161,13 @@ std::optional<FileDialogResult> QtUiServices::fileDialog(const FileDialogRequest
 bool QtUiServices::startProgram(const std::string& path) { return QProcess::startDetached(qs(path), {}); }
 
 std::optional<std::string> QtUiServices::chooseFolder(const std::string& title) {
-  const QString folder = QFileDialog::getExistingDirectory(parent_.data(), qs(title));
+  QFileDialog dialog(parent_.data(), qs(title));
+  // Qt's own dialog, as for files: a desktop's native one would ignore Qt's German texts.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setFileMode(QFileDialog::Directory);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString folder = dialog.selectedFiles().first();
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
 }

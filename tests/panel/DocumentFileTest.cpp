@@ -49,6 +49,37 @@ class DocumentFile : public paneltest::TraceLogFolder {
     return form;
   }
 
+  // Opening (with the 880 Hz beep), import and library loading all refuse the file at `path` with
+  // `expected` as the reason. Nothing of it reaches the open document, neither its rows nor its
+  // header values, and the library grid is left with its header row alone.
+  void expectRefusedByEveryReader(const std::filesystem::path& path, const std::string& expected) {
+    TMainFormState form = newDocument();
+    panel::appendObjectRow(form, "KREIS", {{1, "7.00"}});
+    const TMainFormState before = form;
+    std::string reason;
+    ui_.clear();
+    EXPECT_FALSE(panel::DokumentOeffnen(form, path, ui_, &reason));
+    EXPECT_EQ(reason, expected);
+    ASSERT_EQ(ui_.beeps().size(), 1u);
+    EXPECT_EQ(ui_.beeps()[0].hz, 880u);
+    EXPECT_EQ(panel::DateiSchreiben(form), panel::DateiSchreiben(before));
+    EXPECT_EQ(form.Abmessungen.Fraeserradius, before.Abmessungen.Fraeserradius);
+
+    reason.clear();
+    EXPECT_FALSE(panel::DokumentImportieren(form, path, &reason));
+    EXPECT_EQ(reason, expected);
+    EXPECT_EQ(panel::DateiSchreiben(form), panel::DateiSchreiben(before));
+
+    panel::StringGrid biblio(13, 3);
+    biblio.setCells(0, 2, "PLAN");
+    double width = 0.0;
+    double height = 0.0;
+    reason.clear();
+    EXPECT_FALSE(panel::BibliothekLaden(biblio, width, height, path, &reason));
+    EXPECT_EQ(reason, expected);
+    EXPECT_EQ(biblio.RowCount(), 1);
+  }
+
   std::filesystem::path dir_;
   testsupport::ScriptedUi ui_;
 };
@@ -294,27 +325,7 @@ class RefusedDocument : public DocumentFile, public ::testing::WithParamInterfac
 // A file that is no panel document is refused by all three readers with the reason; nothing of
 // it reaches the document, the table or the library grid.
 TEST_P(RefusedDocument, IsRefusedByEveryReaderWithItsReason) {
-  const auto path = testsupport::fixture(GetParam().fixture);
-  TMainFormState form = newDocument();
-  panel::appendObjectRow(form, "KREIS", {});
-  std::string reason;
-  EXPECT_FALSE(panel::DokumentOeffnen(form, path, ui_, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  ASSERT_EQ(ui_.beeps().size(), 1u);
-  EXPECT_EQ(ui_.beeps()[0].hz, 880u);
-
-  reason.clear();
-  EXPECT_FALSE(panel::DokumentImportieren(form, path, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  EXPECT_EQ(form.DatenStringGrid.RowCount(), 2);
-
-  panel::StringGrid biblio(13, 3);
-  double width = 0.0;
-  double height = 0.0;
-  reason.clear();
-  EXPECT_FALSE(panel::BibliothekLaden(biblio, width, height, path, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  EXPECT_EQ(biblio.RowCount(), 1);
+  expectRefusedByEveryReader(testsupport::fixture(GetParam().fixture), GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -349,31 +360,7 @@ class DamagedDocument : public DocumentFile, public ::testing::WithParamInterfac
 // radius of 120). Every reader refuses the whole file, names the line, and changes nothing: not
 // the open document's rows, not its header values, not the library grid.
 TEST_P(DamagedDocument, IsRefusedByEveryReaderNamingTheLine) {
-  const auto path = write("schaden.tvx", GetParam().text);
-  TMainFormState form = newDocument();
-  panel::appendObjectRow(form, "KREIS", {{1, "7.00"}});
-  const TMainFormState before = form;
-  std::string reason;
-  EXPECT_FALSE(panel::DokumentOeffnen(form, path, ui_, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  ASSERT_EQ(ui_.beeps().size(), 1u);
-  EXPECT_EQ(ui_.beeps()[0].hz, 880u);
-  EXPECT_EQ(panel::DateiSchreiben(form), panel::DateiSchreiben(before));
-  EXPECT_EQ(form.Abmessungen.Fraeserradius, before.Abmessungen.Fraeserradius);
-
-  reason.clear();
-  EXPECT_FALSE(panel::DokumentImportieren(form, path, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  EXPECT_EQ(panel::DateiSchreiben(form), panel::DateiSchreiben(before));
-
-  panel::StringGrid biblio(13, 3);
-  biblio.setCells(0, 2, "PLAN");
-  double width = 0.0;
-  double height = 0.0;
-  reason.clear();
-  EXPECT_FALSE(panel::BibliothekLaden(biblio, width, height, path, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  EXPECT_EQ(biblio.RowCount(), 1);
+  expectRefusedByEveryReader(write("schaden.tvx", GetParam().text), GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

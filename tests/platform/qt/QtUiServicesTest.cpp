@@ -1,11 +1,8 @@
 // The file-dialog filters of the user-interface services as Qt's name filters, and the keys that
 // answer a message box: Return and Enter press the default button the caller chose, and Escape or
 // the close of the save question answers neither of its buttons.
-#include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <optional>
 
 #include "platform/qt/QtUiServices.h"
@@ -85,27 +82,17 @@ class QtUiServicesTest : public QObject {
   void theSaveQuestionClosedAnswersNeither() {
     QFETCH(bool, close);
     QFETCH(platform::MsgResult, answer);
-    platform::QtUiServices ui;
-    QStringList shown;
-    QTimer user;
-    user.setInterval(1);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) return;
-      user.stop();
-      for (QAbstractButton* button : box->buttons())
-        if (button->isVisible()) shown << button->text();
-      if (close) {
-        box->close();
-      } else {
-        box->button(QMessageBox::No)->click();
-      }
-    });
-    user.start();
+    testsupport::KeyAnsweringUi ui;
+    if (close) {
+      ui.setClose();
+    } else {
+      ui.setClick(QMessageBox::No);
+    }
     QCOMPARE(ui.messageBox("Möchten Sie die Datei speichern?\n", "Tessaly", platform::MsgButtons::YesNoEscapeCancels,
                            platform::MsgIcon::Question),
              answer);
-    QCOMPARE(shown.size(), 2);
+    QCOMPARE(ui.shownButtons().size(), std::size_t{1});
+    QCOMPARE(ui.shownButtons()[0].size(), 2);
   }
 };
 

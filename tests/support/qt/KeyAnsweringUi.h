@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <mutex>
@@ -42,6 +43,11 @@ class KeyAnsweringUi final : public platform::UiServices {
     std::lock_guard lock(mutex_);
     return texts_;
   }
+  // The buttons each box showed (their texts), in order.
+  std::vector<QStringList> shownButtons() const {
+    std::lock_guard lock(mutex_);
+    return shownButtons_;
+  }
 
   platform::MsgResult messageBox(const std::string& text, const std::string& caption, platform::MsgButtons buttons,
                                  platform::MsgIcon icon,
@@ -57,6 +63,13 @@ class KeyAnsweringUi final : public platform::UiServices {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !box->isVisible()) return;
       typist.stop();
+      QStringList shown;
+      for (QAbstractButton* button : box->buttons())
+        if (button->isVisible()) shown << button->text();
+      {
+        std::lock_guard lock(mutex_);
+        shownButtons_.push_back(shown);
+      }
       if (close_) {
         box->close();
         return;
@@ -89,6 +102,7 @@ class KeyAnsweringUi final : public platform::UiServices {
   platform::QtUiServices boxes_;
   mutable std::mutex mutex_;
   std::vector<std::string> texts_;
+  std::vector<QStringList> shownButtons_;
 };
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include "machine/TraceLog.h"
 #include "panel/DocumentFile.h"
 #include "panel/NewDocument.h"
+#include "panel/types/TypeBiblio.h"
 #include "panel/types/TypeHpgl.h"
 #include "platform/TextFile.h"
 
@@ -23,13 +24,6 @@ std::string lowerExtension(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
-}
-
-// Whether there is anything under the path; what is there but cannot be read (a folder, a FIFO)
-// reaches the reader, which refuses it and says why.
-bool fileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::exists(path, ec);
 }
 
 // The job options a freshly opened file starts with.
@@ -91,7 +85,7 @@ void TMainForm::MenuOeffnenOnClick() {
   request.fileName = "*.tvx";
   request.initialDir = Dialogordner;
   const auto chosen = services_.ui.openFileDialog(request);
-  if (!chosen) return;
+  if (!chosen || chosen->path.empty()) return;
   oeffnen(chosen->path);
 }
 
@@ -101,9 +95,10 @@ void TMainForm::ZuletztGeoeffneteDateiOeffnen(const std::string& path) {
 }
 
 void TMainForm::oeffnen(const std::string& path) {
-  if (!fileExists(path)) return;
-  // The path becomes the document's only once the file has opened: a refused file leaves the
-  // path, the title and the open document as they were.
+  // A file that is gone (a recent file renamed or deleted, or one that vanished after the
+  // dialog) is refused by the reader like any unreadable file, with a box that says so. The path
+  // becomes the document's only once the file has opened: a refused file leaves the path, the
+  // title and the open document as they were.
   const std::string bisherigerPfad = Dokumentpfad;
   const std::string bisherigeEndung = Dateiendung;
   Dokumentpfad = path;
@@ -144,8 +139,10 @@ bool TMainForm::DateiOeffnen(const std::string& extension) {
     Dokumenttyp = panel::DocumentKind::Panel;
     drawingPageShown(*this, true);
     bDokumentBenannt = true;
-    // The plots of the rows say once here what is wrong with them; every redraw reads them silently.
+    // The plots and library documents of the rows say once here what is wrong with them; every
+    // redraw and milling pass reads them silently.
     panel::hpglReportDocumentFiles(*this, services_.ui);
+    panel::biblioReportDocumentFiles(*this, services_.ui);
     FormatAnzeigeVorbereiten();
     AnsichtNeuZeichnen();
     return true;
@@ -259,15 +256,18 @@ void TMainForm::MenuImportierenOnClick() {
   request.fileName = "*.tvx";
   request.initialDir = Dialogordner;
   const auto chosen = services_.ui.openFileDialog(request);
-  if (!chosen) return;
-  Dateiendung = lowerExtension(chosen->path);
-  if (!fileExists(chosen->path) || Dateiendung != ".tvx") return;
+  if (!chosen || chosen->path.empty()) return;
+  const std::string endung = lowerExtension(chosen->path);
+  if (endung != ".tvx") return;
+  // A file that vanished after the dialog is refused like any other, and a refused file changes
+  // nothing, the extension of the last chosen file included.
   const int rows = DatenStringGrid.RowCount();
   std::string reason;
   if (!panel::DokumentImportieren(*this, chosen->path, &reason)) {
     dateiAbgelehnt(chosen->path, reason, true);
     return;
   }
+  Dateiendung = endung;
   if (DatenStringGrid.RowCount() != rows) {
     bGeaendert = true;
     ReihenfolgeSG_Neu_Aufbauen();
@@ -312,13 +312,17 @@ void TMainForm::MenuSpeichernUndSchliessenOnClick() {
   if (MenuSpeichernOnClick()) MenuSchliessenOnClick();
 }
 
+bool TMainForm::aenderungenAufgeben() {
+  const auto answer = services_.ui.messageBox("Möchten Sie die Datei speichern?\n", kProgrammname,
+                                              platform::MsgButtons::YesNoEscapeCancels, platform::MsgIcon::Question);
+  // Only a deliberate "Nein" discards the changes. Escape or the box closed answers neither, and
+  // a save that is cancelled or fails keeps them too: the document stays open rather than lost.
+  if (answer == platform::MsgResult::Yes) return MenuSpeichernUnterOnClick();
+  return answer == platform::MsgResult::No;
+}
+
 bool TMainForm::MenuSchliessenOnClick() {
-  if (bGeaendert) {
-    const auto answer = services_.ui.messageBox("Möchten Sie die Datei speichern?\n", kProgrammname,
-                                                platform::MsgButtons::YesNo, platform::MsgIcon::Question);
-    // A save that is cancelled or fails keeps the document open rather than losing it.
-    if (answer == platform::MsgResult::Yes && !MenuSpeichernUnterOnClick()) return false;
-  }
+  if (bGeaendert && !aenderungenAufgeben()) return false;
   bGeaendert = false;
   Dokumenttyp = panel::DocumentKind::None;
   Dokumentpfad.clear();

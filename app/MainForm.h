@@ -578,6 +578,10 @@ class TMainForm : public panel::TMainFormState {
   bool dokumentwerteGeaendert(const panel::TAbmessungen& a, const panel::TNutzenfertigung& n) const;
   // Opens the file at `path` as Open and the recent files do; a refused file leaves the path.
   void oeffnen(const std::string& path);
+  // Asks "Möchten Sie die Datei speichern?" for the changed document before it goes (closed, or
+  // the program ended): true once it is saved or "Nein" has discarded its changes; false when
+  // the save was cancelled or failed, or the box was left with Escape or its close button.
+  bool aenderungenAufgeben();
   // A file that was refused: a box naming the file and the reason, after the 880 Hz beep when
   // `piepen` (the document reader beeps itself).
   void dateiAbgelehnt(const std::string& path, const std::string& reason, bool piepen);

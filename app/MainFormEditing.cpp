@@ -11,6 +11,7 @@
 #include "panel/PropertyGrid.h"
 #include "panel/RowCells.h"
 #include "panel/Selection.h"
+#include "panel/types/TypeBiblio.h"
 #include "panel/types/TypeHpgl.h"
 
 namespace app {
@@ -221,10 +222,11 @@ void TMainForm::ObjektSpeedButtonClick(ObjektKnopf knopf) {
   }
   const int rows = DatenStringGrid.RowCount();
   objektAnhaengen(typ, request);
-  // The reader's messages on a chosen plot come once, here; every redraw reads it silently.
-  if (typ == panel::KonturTyp::Hpgl && !request.path.empty() && DatenStringGrid.RowCount() > rows) {
-    panel::hpglReportFile(*this, request.path, services_.ui);
-  }
+  // What is wrong with a chosen plot or library document is said once, here; every redraw and
+  // milling pass reads it silently.
+  if (request.path.empty() || DatenStringGrid.RowCount() <= rows) return;
+  if (typ == panel::KonturTyp::Hpgl) panel::hpglReportFile(*this, request.path, services_.ui);
+  if (typ == panel::KonturTyp::Biblio) panel::biblioReportFile(request.path, services_.ui);
 }
 
 // ---- Properties grid
@@ -277,7 +279,11 @@ void TMainForm::esgButtonOnClick() {
   if (!path || path->empty()) return;
   if (panel::esgDateiUebernehmen(*this, *path) == panel::EditResult::Changed) {
     bGeaendert = true;
-    if (!biblio) panel::hpglReportFile(*this, *path, services_.ui);
+    if (biblio) {
+      panel::biblioReportFile(*path, services_.ui);
+    } else {
+      panel::hpglReportFile(*this, *path, services_.ui);
+    }
     panelNeuZeichnen();
   }
 }

@@ -286,12 +286,9 @@ bool TMainForm::OnCloseQuery() {
     services_.ui.Beep(440, 100);
     return false;
   }
-  if (!bEntwicklungsmodus && bGeaendert) {
-    const auto answer = services_.ui.messageBox("Möchten Sie die Datei speichern?\n", kProgrammname,
-                                                platform::MsgButtons::YesNo, platform::MsgIcon::Question);
-    // A save that was cancelled or failed keeps the program open: the changes are not lost.
-    if (answer == platform::MsgResult::Yes && !MenuSpeichernUnterOnClick()) return false;
-  }
+  // A save that was cancelled or failed, or the question left with Escape, keeps the program
+  // open and asks nothing more: the changes are not lost.
+  if (!bEntwicklungsmodus && bGeaendert && !aenderungenAufgeben()) return false;
   // A termination signal has asked the question already.
   if (bEntwicklungsmodus || terminationSignal_ != 0) return true;
   return services_.ui.messageBox("Möchten Sie das Programm wirklich beenden?\n", kProgrammname,

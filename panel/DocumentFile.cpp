@@ -22,6 +22,8 @@ constexpr const char* kKopfFehlt = "Die Kopfzeilen des Dokuments fehlen oder sin
 
 constexpr std::size_t kErsteZeileV2 = 10;
 constexpr std::size_t kErsteZeileV1 = 3;
+// Separators of every row line the program writes.
+constexpr auto kTrenner = static_cast<std::size_t>(kKonturSpalten - 1);
 
 // Depth column of each type, by type number; 0 for the types without a depth.
 constexpr std::array<int, kKonturTypCount> kTiefenSpalte = {0, 5, 3, 5, 5, 5, 5, 6, 4, 6, 7, 3, 3, 0};
@@ -71,12 +73,39 @@ bool refuse(std::string* reason, std::string text) {
 
 // A version 2 file has its three header lines, each under its keyword, and the lines up to
 // "[Konturen]"; a version 1 file its panel line, the ignored line and the table's header row.
-// Each reader checks this before it changes anything.
 bool kopfzeilenV2(const Zeilen& lines) {
   return lines.size() >= kErsteZeileV2 && headerIs(tokens(lines[1]), "Abmessungen:") &&
          headerIs(tokens(lines[2]), "Nutzenfertigung:") && headerIs(tokens(lines[3]), "Bearbeitung:");
 }
 bool kopfzeilenV1(const Zeilen& lines) { return lines.size() >= kErsteZeileV1; }
+
+bool leer(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// The program writes every row with exactly twelve separators and refuses a ';' in a value, so a
+// row line with any other count has been cut short or joined with another: split from the end
+// it would shift its cells into the wrong columns (a KREIS whose keyword lands in its x). Blank
+// lines are read as they always were, as empty rows.
+bool zeilenHeil(const Zeilen& lines, std::size_t first, std::string* reason) {
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    if (leer(lines[i])) continue;
+    const auto separators = static_cast<std::size_t>(std::count(lines[i].begin(), lines[i].end(), ';'));
+    if (separators == kTrenner) continue;
+    return refuse(reason, "Zeile " + std::to_string(i + 1) + " ist beschädigt: " + std::to_string(separators + 1) +
+                              " statt " + std::to_string(kTrenner + 1) + " durch ';' getrennte Felder.");
+  }
+  return true;
+}
+
+// What each reader checks before it changes anything: the header lines and every row line (for
+// version 1 the table's header row among them).
+bool lesbarV2(const Zeilen& lines, std::string* reason) {
+  if (!kopfzeilenV2(lines)) return refuse(reason, kKopfFehlt);
+  return zeilenHeil(lines, kErsteZeileV2, reason);
+}
+bool lesbarV1(const Zeilen& lines, std::string* reason) {
+  if (!kopfzeilenV1(lines)) return refuse(reason, kKopfFehlt);
+  return zeilenHeil(lines, kErsteZeileV1 - 1, reason);
+}
 
 // Appends the row lines from `first` on; version 1 rows get their depths negated.
 void zeilenAnhaengen(StringGrid& grid, const Zeilen& lines, std::size_t first, bool version1) {
@@ -107,7 +136,7 @@ std::optional<Zeilen> dateiLaden(const std::filesystem::path& path, std::string*
 // Opening, version 2: the document-wide values from the header lines; the object rows replace
 // those of the table, whose header row stays.
 bool DateiLesenV2(TMainFormState& form, const Zeilen& lines, std::string* reason) {
-  if (!kopfzeilenV2(lines)) return refuse(reason, kKopfFehlt);
+  if (!lesbarV2(lines, reason)) return false;
   const auto ab = tokens(lines[1]);
   const auto nf = tokens(lines[2]);
   const auto be = tokens(lines[3]);
@@ -136,7 +165,7 @@ bool DateiLesenV2(TMainFormState& form, const Zeilen& lines, std::string* reason
 // Opening, version 1: the panel values from the first line (its depth positive); the file brings
 // its own header row, so the whole table is replaced. The copies and the check boxes stay.
 bool DateiLesenV1(TMainFormState& form, const Zeilen& lines, std::string* reason) {
-  if (!kopfzeilenV1(lines)) return refuse(reason, kKopfFehlt);
+  if (!lesbarV1(lines, reason)) return false;
   const auto t = tokens(lines[0]);
   TAbmessungen& a = form.Abmessungen;
   a.Plattenbreite = machine::Text_in_Zahl(token(t, 1));
@@ -151,20 +180,20 @@ bool DateiLesenV1(TMainFormState& form, const Zeilen& lines, std::string* reason
 
 // Importing: only the object rows, appended; no header value is read.
 bool DateiImportierenV2(StringGrid& grid, const Zeilen& lines, std::string* reason) {
-  if (!kopfzeilenV2(lines)) return refuse(reason, kKopfFehlt);
+  if (!lesbarV2(lines, reason)) return false;
   zeilenAnhaengen(grid, lines, kErsteZeileV2, false);
   return true;
 }
 
 bool DateiImportierenV1(StringGrid& grid, const Zeilen& lines, std::string* reason) {
-  if (!kopfzeilenV1(lines)) return refuse(reason, kKopfFehlt);
+  if (!lesbarV1(lines, reason)) return false;
   zeilenAnhaengen(grid, lines, kErsteZeileV1, true);
   return true;
 }
 
 // A library document: its panel size and its object rows, appended to the emptied grid.
 bool BibliothekLesenV2(StringGrid& biblio, double& width, double& height, const Zeilen& lines, std::string* reason) {
-  if (!kopfzeilenV2(lines)) return refuse(reason, kKopfFehlt);
+  if (!lesbarV2(lines, reason)) return false;
   const auto ab = tokens(lines[1]);
   width = machine::Text_in_Zahl(token(ab, 1));
   height = machine::Text_in_Zahl(token(ab, 2));
@@ -173,7 +202,7 @@ bool BibliothekLesenV2(StringGrid& biblio, double& width, double& height, const 
 }
 
 bool BibliothekLesenV1(StringGrid& biblio, double& width, double& height, const Zeilen& lines, std::string* reason) {
-  if (!kopfzeilenV1(lines)) return refuse(reason, kKopfFehlt);
+  if (!lesbarV1(lines, reason)) return false;
   const auto t = tokens(lines[0]);
   width = machine::Text_in_Zahl(token(t, 1));
   height = machine::Text_in_Zahl(token(t, 2));

@@ -3,7 +3,8 @@
 //
 // Thread context: GUI thread (the document commands), except the library loading, which also runs
 // on the thread that draws or mills a sub-drawing, on its own grid. Blocks on file I/O. Reading
-// never half-applies: a file is read whole and its header lines checked before anything changes.
+// never half-applies: a file is read whole and its header and row lines checked before anything
+// changes.
 #pragma once
 
 #include <array>
@@ -32,8 +33,10 @@ std::array<std::string, kKonturSpalten> zeileZerlegen(std::string_view line);
 
 // The readers refuse a file that cannot be read (the system's text says why; see
 // platform::readFileBytes for what is never read) and one that is no panel document: empty,
-// without a known version line, or without its header lines. A refusal gives false, changes
-// nothing, and puts the reason (German, for a box that names the file) into `reason` when given.
+// without a known version line, or without its header lines. They refuse a damaged one too: a
+// row line (in version 1 the table's header row as well) that is not blank and has other than
+// twelve ';', named by its line number counted from 1. A refusal gives false, changes nothing,
+// and puts the reason (German, for a box that names the file) into `reason` when given.
 
 // Opens a document into the table and the document-wide values. A refused file also beeps at
 // 880 Hz for 100 ms.

@@ -10,7 +10,10 @@
 
 namespace platform {
 
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// The buttons of a box. Escape and the box's close button answer Cancel where there is one,
+// else No (Ok on a box with Ok alone); YesNoEscapeCancels shows Yes and No alone, but Escape and
+// the close button answer Cancel, neither of the two, for a question whose No loses work.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoEscapeCancels };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgResult { Ok, Cancel, Yes, No };
 

@@ -1,8 +1,9 @@
 // ranvik: the firmware download utility. Creates the download window's model and its Qt view,
 // and runs the event loop. It takes no arguments.
 #include <QApplication>
-#include <clocale>
+#include <cstdio>
 
+#include "ApplicationSetup.h"
 #include "DownloadWindow.h"
 #include "download/DownloadForm.h"
 #include "platform/Clock.h"
@@ -11,8 +12,9 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(download::kApplicationTitle));
-  std::setlocale(LC_NUMERIC, "C");
+  if (!downloadqt::setUpApplication(application)) {
+    std::fprintf(stderr, "ranvik: Qt-Übersetzungen nicht gefunden, Qt-Dialoge bleiben englisch\n");
+  }
 
   platform::QtUiServices ui;
   platform::QtGuiDispatcher gui;

@@ -2,6 +2,7 @@
 #include "TypeBiblio.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "panel/DocumentFile.h"
@@ -53,6 +54,28 @@ int Biblio_Neu(TMainFormState& form, const std::string& path) {
                                    {kZellePfad, path}});
   Biblio_EigenschaftenAnzeigen(form, row);
   return row;
+}
+
+void biblioReportFile(const std::string& path, platform::UiServices& ui) {
+  StringGrid inhalt(kKonturSpalten, 1);
+  double breite = 0.0;
+  double hoehe = 0.0;
+  std::string reason;
+  if (BibliothekLaden(inhalt, breite, hoehe, path, &reason)) return;
+  ui.Beep(880, 100);
+  ui.messageBox(path + "\n" + reason, "Tessaly", platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+
+void biblioReportDocumentFiles(const TMainFormState& form, platform::UiServices& ui) {
+  const StringGrid& grid = form.DatenStringGrid;
+  std::set<std::string> reported;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    if (trimBlanks(grid.Cells(kZelleTyp, row)) != kBiblio) continue;
+    // The path as the parse takes it, untrimmed.
+    const std::string& path = grid.Cells(kZellePfad, row);
+    if (path.empty() || !reported.insert(path).second) continue;
+    biblioReportFile(path, ui);
+  }
 }
 
 std::optional<BiblioRecord> Biblio_Lesen(const TMainFormState& form, const StringGrid& grid, int row) {

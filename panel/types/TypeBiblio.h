@@ -2,13 +2,15 @@
 // corner at the row's origin. The document's rows are drawn and milled through their own types,
 // shifted by the origin (the insertion shift); sub-drawings do not nest.
 //
-// The document is read again at every parse; a row whose file is gone is neither drawn, hit nor
-// milled, and one that is no readable panel document has no contents.
+// The document is read again at every parse, silently; a row whose file is gone is neither drawn,
+// hit nor milled, and one that is no readable panel document (a damaged one among them) has no
+// contents. What is wrong with the document is said once, when it is chosen for a row or the
+// document holding the row is opened.
 //
-// Thread context: Biblio_Neu, drawing, hit and property roles on the GUI thread; Biblio_Fraesen
-// on the thread that runs the job, where it blocks while the machine moves and lets failure
-// codes through (the insertion shift is reset on every way out). Parsing blocks on file I/O. The
-// parsed record, the document's rows included, is a value owned by the caller.
+// Thread context: Biblio_Neu, the reports, drawing, hit and property roles on the GUI thread;
+// Biblio_Fraesen on the thread that runs the job, where it blocks while the machine moves and lets
+// failure codes through (the insertion shift is reset on every way out). Parsing blocks on file
+// I/O. The parsed record, the document's rows included, is a value owned by the caller.
 #pragma once
 
 #include <memory>
@@ -21,6 +23,7 @@
 #include "panel/MainFormState.h"
 #include "panel/MillContext.h"
 #include "panel/RowCells.h"
+#include "platform/UiServices.h"
 
 namespace panel {
 
@@ -40,6 +43,13 @@ struct BiblioRecord : RowBasis {
 
 // Adds a row at the origin (0, 0) with the default depth for the document at `path`.
 int Biblio_Neu(TMainFormState& form, const std::string& path);
+// Reads the library document at `path` once, as every parse will: one that cannot be read or is
+// refused beeps at 880 Hz and is named in a box with the reason, which may name a damaged line.
+void biblioReportFile(const std::string& path, platform::UiServices& ui);
+// Reports the library document of every BIBLIOTHEK row of the document table, each file once
+// however many rows name it.
+void biblioReportDocumentFiles(const TMainFormState& form, platform::UiServices& ui);
+
 std::optional<BiblioRecord> Biblio_Lesen(const TMainFormState& form, const StringGrid& grid, int row);
 
 void Biblio_ZeichneLeerfahrt(DrawContext& context, const BiblioRecord& biblio);

@@ -21,6 +21,7 @@ QMessageBox::StandardButtons qtButtons(MsgButtons buttons) {
     case MsgButtons::OkCancel:
       return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoEscapeCancels:
       return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -65,6 +66,7 @@ MsgResult escapeResult(MsgButtons buttons) {
       return MsgResult::Ok;
     case MsgButtons::OkCancel:
     case MsgButtons::YesNoCancel:
+    case MsgButtons::YesNoEscapeCancels:
       return MsgResult::Cancel;
     case MsgButtons::YesNo:
       return MsgResult::No;
@@ -100,6 +102,13 @@ MsgResult QtUiServices::messageBox(const std::string& text, const std::string& c
       // A box that also offers Cancel keeps Cancel for Escape.
       if (*defaultButton == MsgResult::No && buttons == MsgButtons::YesNo) box.setEscapeButton(button);
     }
+  }
+  if (buttons == MsgButtons::YesNoEscapeCancels) {
+    // Qt would take No for Escape and the close button. A Cancel button that is never shown
+    // takes both instead; a hidden button has no shortcut the user could press.
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->hide();
+    box.setEscapeButton(cancel);
   }
   switch (box.exec()) {
     case QMessageBox::Ok:
@@ -152,7 +161,13 @@ std::optional<FileDialogResult> QtUiServices::fileDialog(const FileDialogRequest
 bool QtUiServices::startProgram(const std::string& path) { return QProcess::startDetached(qs(path), {}); }
 
 std::optional<std::string> QtUiServices::chooseFolder(const std::string& title) {
-  const QString folder = QFileDialog::getExistingDirectory(parent_.data(), qs(title));
+  QFileDialog dialog(parent_.data(), qs(title));
+  // Qt's own dialog, as for files: a desktop's native one would ignore Qt's German texts.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setFileMode(QFileDialog::Directory);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString folder = dialog.selectedFiles().first();
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
 }

@@ -158,6 +158,164 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ordner", "ordner.tvx", std::strerror(EISDIR)}),
     [](const ::testing::TestParamInfo<RefusedCase>& caseInfo) { return caseInfo.param.id; });
 
+// The head of a version 2 document (lines 1 to 10) and one sound row (line 11).
+constexpr const char* kKopf =
+    "[Version 2.0]\r\nAbmessungen: 300.00 200.00 -4.00 2.00 1.00\r\nNutzenfertigung: 10.00 10.00 1 1\r\n"
+    "Bearbeitung: 1 0 1 0 0 0 1\r\n...;\r\n...;\r\n...;\r\n...;\r\n...;\r\n[Konturen]\r\n"
+    "PUNKT;2.00;2.00;-1.00;;;;;;;;ja;false\r\n";
+
+struct DamageCase {
+  const char* id;
+  const char* rows;  // from line 12 on
+  const char* reason;
+  friend std::ostream& operator<<(std::ostream& os, const DamageCase& c) { return os << c.id; }
+};
+
+class DamagedDocuments : public DocumentCommands, public ::testing::WithParamInterface<DamageCase> {
+ protected:
+  std::filesystem::path damaged() {
+    const auto path = folder() / "kaputt.tvx";
+    std::ofstream(path, std::ios::binary) << kKopf << GetParam().rows;
+    return path;
+  }
+  std::string box() const { return (folder() / "kaputt.tvx").string() + "\n" + GetParam().reason; }
+};
+
+// A damaged row is never read shifted into a drawing ready to be milled: opened, the file is
+// refused with a box naming its line, and the open document stays as it was, its header values
+// included; imported, it appends nothing.
+TEST_P(DamagedDocuments, AreRefusedOnOpenAndImportNamingTheLine) {
+  const auto opened = savedDocument("offen.tvx");
+  form().ZuletztGeoeffneteDateiOeffnen(opened.string());
+  form().Nutzenfertigung.xNFAnzahl = 3;
+  form().KuehlmittelpumpeCheckBox.Checked = true;
+  const auto lines = panel::DateiSchreiben(form());
+  const std::string endung = form().Dateiendung;
+  ui_.clear();
+
+  chooseFile(damaged());
+  form().MenuOeffnenOnClick();
+  EXPECT_EQ(beepsOf(880), 1);
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, box());
+  EXPECT_EQ(panel::DateiSchreiben(form()), lines);
+  EXPECT_EQ(form().Dokumentpfad, opened.string());
+  EXPECT_EQ(form().Dokumenttyp, panel::DocumentKind::Panel);
+
+  ui_.clear();
+  chooseFile(damaged());
+  form().MenuImportierenOnClick();
+  EXPECT_EQ(beepsOf(880), 1);
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, box());
+  EXPECT_EQ(panel::DateiSchreiben(form()), lines);
+  EXPECT_EQ(form().Dateiendung, endung);
+  EXPECT_FALSE(form().bGeaendert);
+}
+
+// As the library of a sub-drawing it loads nothing; the document holding it opens and says so
+// once, however many rows name it, and a redraw says nothing more.
+TEST_P(DamagedDocuments, AsALibraryAreReportedOnceWhenTheDocumentHoldingThemOpens) {
+  panel::TMainFormState doc;
+  panel::StringGrid_Neu(doc);
+  const std::string library = damaged().string();
+  for (int i = 0; i < 2; ++i) {
+    panel::appendObjectRow(doc, "BIBLIOTHEK",
+                           {{1, "0.00"}, {2, "0.00"}, {3, "-1.00"}, {4, "kaputt.tvx"}, {5, library}});
+  }
+  const auto path = folder() / "mit-bibliothek.tvx";
+  ASSERT_TRUE(panel::DokumentSpeichern(doc, path, ui_));
+  ui_.clear();
+  form().ZuletztGeoeffneteDateiOeffnen(path.string());
+  EXPECT_EQ(form().Dokumentpfad, path.string());
+  EXPECT_EQ(form().DatenStringGrid.RowCount(), 3);
+  form().AnsichtNeuZeichnen();
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, box());
+  EXPECT_EQ(beepsOf(880), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedDocuments,
+    ::testing::Values(DamageCase{"cutShort", "KREIS;20.00;30.00;12",
+                                 "Zeile 12 ist beschädigt: 4 statt 13 durch ';' getrennte Felder."},
+                      DamageCase{"fiveCells", "KREIS;120.00;50.00;-1.00;ja\r\n",
+                                 "Zeile 12 ist beschädigt: 5 statt 13 durch ';' getrennte Felder."},
+                      DamageCase{"surplusSeparator",
+                                 "PUNKT;2.00;2.00;-1.00;;;;;;;;ja;false\r\n"
+                                 "KREIS;5.00;5.00;4.00;-2.00;;;;nein;Uhrzeigersinn;innen;ja;false;\r\n",
+                                 "Zeile 13 ist beschädigt: 14 statt 13 durch ';' getrennte Felder."}),
+    [](const ::testing::TestParamInfo<DamageCase>& caseInfo) { return caseInfo.param.id; });
+
+// The last line end an editor adds is no damage: the document opens as it always has, silently.
+TEST_F(DocumentCommands, ADocumentWithATrailingBlankLineStillOpens) {
+  const auto path = folder() / "leerzeile.tvx";
+  std::ofstream(path, std::ios::binary) << kKopf << "\r\n";
+  form().ZuletztGeoeffneteDateiOeffnen(path.string());
+  EXPECT_EQ(form().Dokumentpfad, path.string());
+  EXPECT_EQ(form().DatenStringGrid.RowCount(), 3);
+  EXPECT_EQ(form().DatenStringGrid.Cells(0, 1), "PUNKT");
+  EXPECT_DOUBLE_EQ(form().Abmessungen.Plattenbreite, 300.0);
+  EXPECT_TRUE(ui_.messageBoxes().empty());
+  EXPECT_TRUE(ui_.beeps().empty());
+}
+
+struct GoneCase {
+  const char* id;
+  bool folderInItsPlace;  // else the file is deleted
+  friend std::ostream& operator<<(std::ostream& os, const GoneCase& c) { return os << c.id; }
+};
+
+class GoneRecentFiles : public DocumentCommands, public ::testing::WithParamInterface<GoneCase> {};
+
+// A recent file that was deleted or cannot be read any more gets the box Open gives (the file
+// and the reason); the open document stays, and so does the entry in the list.
+TEST_P(GoneRecentFiles, SayWhyAndKeepTheDocumentAndTheEntry) {
+  const auto recent = savedDocument("zuletzt.tvx");
+  form().ZuletztGeoeffneteDateiOeffnen(recent.string());
+  form().MenuNeuOnClick();
+  panel::appendObjectRow(form(), "PUNKT", {});
+  const auto lines = panel::DateiSchreiben(form());
+  ASSERT_EQ(form().File_1, recent.string());
+  std::filesystem::remove(recent);
+  if (GetParam().folderInItsPlace) std::filesystem::create_directories(recent);
+  ui_.clear();
+
+  form().MenuFile1Click();
+  EXPECT_EQ(beepsOf(880), 1);
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text,
+            recent.string() + "\n" + std::strerror(GetParam().folderInItsPlace ? EISDIR : ENOENT));
+  EXPECT_EQ(ui_.messageBoxes()[0].icon, platform::MsgIcon::Warning);
+  EXPECT_EQ(panel::DateiSchreiben(form()), lines);
+  EXPECT_EQ(form().Dokumentpfad, "neu.tvx");
+  EXPECT_TRUE(form().bGeaendert);
+  EXPECT_EQ(form().File_1, recent.string());
+  EXPECT_EQ(form().MenuFile1.Caption, "&1 " + recent.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GoneRecentFiles,
+                         ::testing::Values(GoneCase{"deleted", false}, GoneCase{"aFolderInItsPlace", true}),
+                         [](const ::testing::TestParamInfo<GoneCase>& caseInfo) { return caseInfo.param.id; });
+
+// A file that vanished between the import dialog and the read gets the same box and changes
+// nothing, the extension of the last chosen file included.
+TEST_F(DocumentCommands, AnImportThatVanishedSaysSoAndChangesNothing) {
+  panel::appendObjectRow(form(), "PUNKT", {});
+  form().bGeaendert = false;
+  const std::string endung = form().Dateiendung;
+  ASSERT_NE(endung, ".tvx");
+  const auto gone = folder() / "weg.tvx";
+  chooseFile(gone);
+  form().MenuImportierenOnClick();
+  EXPECT_EQ(beepsOf(880), 1);
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, gone.string() + "\n" + std::strerror(ENOENT));
+  EXPECT_EQ(form().DatenStringGrid.RowCount(), 2);
+  EXPECT_EQ(form().Dateiendung, endung);
+  EXPECT_FALSE(form().bGeaendert);
+}
+
 // A plot the reader refuses says why and is not opened; the panel document stays open under its
 // own path, so saving it cannot overwrite the plot.
 TEST_F(DocumentCommands, ARefusedForeignFileLeavesThePathSoASaveCannotOverwriteIt) {
@@ -489,11 +647,34 @@ TEST_P(CloseFlows, AskOnlyForChangesAndNeverLoseThemToACancelledSave) {
   EXPECT_EQ(std::filesystem::exists(folder() / "gesichert.tvx"), c.saveDialogAnswered && c.closed);
 }
 
+// Escape or the box's close button answers the save question with neither (Cancel): the
+// changed document stays open.
 INSTANTIATE_TEST_SUITE_P(Answers, CloseFlows,
                          ::testing::Values(CloseCase{false, {}, false, true, 0},
                                            CloseCase{true, {MsgResult::No}, false, true, 1},
                                            CloseCase{true, {MsgResult::Yes}, true, true, 1},
-                                           CloseCase{true, {MsgResult::Yes}, false, false, 1}));
+                                           CloseCase{true, {MsgResult::Yes}, false, false, 1},
+                                           CloseCase{true, {MsgResult::Cancel}, false, false, 1}));
+
+// Of all the program's questions only this one takes Escape for neither answer: its "Nein"
+// throws the changes away.
+TEST_F(DocumentCommands, TheSaveQuestionIsTheOneWhoseEscapeAnswersNeither) {
+  form().bGeaendert = true;
+  ui_.pushAnswer(MsgResult::Cancel);
+  EXPECT_FALSE(form().MenuSchliessenOnClick());
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, "Möchten Sie die Datei speichern?\n");
+  EXPECT_EQ(ui_.messageBoxes()[0].buttons, platform::MsgButtons::YesNoEscapeCancels);
+  ui_.clear();
+  ui_.pushAnswer(MsgResult::No);
+  ui_.pushAnswer(MsgResult::No);
+  EXPECT_FALSE(form().OnCloseQuery());
+  const auto boxes = ui_.messageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].buttons, platform::MsgButtons::YesNoEscapeCancels);
+  EXPECT_EQ(boxes[1].text, "Möchten Sie das Programm wirklich beenden?\n");
+  EXPECT_EQ(boxes[1].buttons, platform::MsgButtons::YesNo);
+}
 
 TEST_F(DocumentCommands, ExitWithAChangedDocumentAsksToSaveFirst) {
   form().bGeaendert = true;
@@ -507,6 +688,22 @@ TEST_F(DocumentCommands, ExitWithAChangedDocumentAsksToSaveFirst) {
   ui_.pushAnswer(MsgResult::Yes);  // save? - and then the dialog is cancelled
   EXPECT_FALSE(form().OnCloseQuery());
   EXPECT_TRUE(form().bGeaendert);
+}
+
+// Escape on the save question at the end keeps the program and the document open and asks
+// nothing more.
+TEST_F(DocumentCommands, EscapeOnTheSaveQuestionAtExitKeepsTheProgramOpen) {
+  panel::appendObjectRow(form(), "PUNKT", {});
+  form().bGeaendert = true;
+  const auto lines = panel::DateiSchreiben(form());
+  ui_.pushAnswer(MsgResult::Cancel);
+  ui_.pushAnswer(MsgResult::Yes);  // would end the program, were it asked
+  EXPECT_FALSE(form().OnCloseQuery());
+  ASSERT_EQ(ui_.messageBoxes().size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes()[0].text, "Möchten Sie die Datei speichern?\n");
+  EXPECT_TRUE(form().bGeaendert);
+  EXPECT_EQ(form().Dokumenttyp, panel::DocumentKind::Panel);
+  EXPECT_EQ(panel::DateiSchreiben(form()), lines);
 }
 
 TEST_F(DocumentCommands, ALongPathShowsOnlyItsFileNameInTheTitle) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "MainFormFixture.h"
+#include "panel/DocumentFile.h"
 #include "panel/HandleCodes.h"
+#include "panel/NewDocument.h"
 #include "panel/ObjectTypes.h"
 #include "panel/PanelView.h"
 #include "panel/PropertyRows.h"
@@ -281,6 +283,48 @@ TEST_F(MainFormEditing, AChosenPlotIsReportedOnceAndNotOnRedraws) {
   EXPECT_EQ(boxes[1].text, "Der Befehl 'IN' fehlt in der Plot-Datei!");
 }
 
+// A library document that is refused (a damaged row here) says why once, when it is chosen for a
+// new row or through the file editor: a box naming the file and the line. Redraws, hovers, clicks
+// and a milling pass read it again without a word.
+TEST_F(MainFormEditing, AChosenLibraryDocumentIsReportedOnceAndNotOnRedrawsOrRuns) {
+  startWith();
+  const std::string kopf =
+      "[Version 2.0]\r\nAbmessungen: 40.00 30.00 -1.00 2.00 1.00\r\nNutzenfertigung: 10.00 10.00 1 1\r\n"
+      "Bearbeitung: 0 0 1 0 0 0 0\r\n...;\r\n...;\r\n...;\r\n...;\r\n...;\r\n[Konturen]\r\n";
+  const std::string library = (folder() / "kaputt.tvx").string();
+  std::ofstream(library, std::ios::binary) << kopf << "KREIS;120.00;50.00;-1.00;ja\r\n";
+  ui_.pushFileAnswer(platform::FileDialogResult{library, 1});
+  form().ObjektSpeedButtonClick(ObjektKnopf::Biblio);
+  EXPECT_EQ(cell(3, 0), "BIBLIOTHEK");
+  EXPECT_EQ(cell(3, 5), library);
+  auto boxes = ui_.messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, library + "\nZeile 11 ist beschädigt: 5 statt 13 durch ';' getrennte Felder.");
+  EXPECT_EQ(boxes[0].caption, "Tessaly");
+  ASSERT_EQ(ui_.beeps().size(), 1u);
+  EXPECT_EQ(ui_.beeps()[0].hz, 880u);
+  form().AnsichtNeuZeichnen();
+  move(at(5.0, 5.0));
+  press(at(1.0, 1.0));
+  release();
+  runSimulation();
+  EXPECT_EQ(ui_.messageBoxes().size(), 1u);
+  // Its contents are not read shifted: nothing of the broken KREIS is drawn or milled.
+  EXPECT_EQ(form().BiblioStringGrid.RowCount(), 1);
+
+  form().rsgOnSelectCell(3);
+  clickProperty(4);
+  ASSERT_EQ(form().esgEditor.shown, panel::EditorKind::File);
+  const std::string other = (folder() / "auch-kaputt.tvx").string();
+  std::ofstream(other, std::ios::binary) << kopf << "PUNKT;1.00;1.00;-1.00;;;;;;;;ja;false\r\nPUNKT;1.00\r\n";
+  ui_.pushFileAnswer(platform::FileDialogResult{other, 1});
+  form().esgButtonOnClick();
+  EXPECT_EQ(cell(3, 5), other);
+  boxes = ui_.messageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, other + "\nZeile 12 ist beschädigt: 2 statt 13 durch ';' getrennte Felder.");
+}
+
 // The plot and library rows as their types will make them: keyword and the file given.
 class FileRows : public MainFormEditing {
  protected:
@@ -302,7 +346,9 @@ class FileRows : public MainFormEditing {
       };
     }
     library_ = (folder() / "bibliothek.tvx").string();
-    std::ofstream(library_) << "[Version 2.0]\n";
+    panel::TMainFormState library;
+    panel::StringGrid_Neu(library);
+    EXPECT_TRUE(panel::DokumentSpeichern(library, library_, ui_));
   }
 
   std::string library_;

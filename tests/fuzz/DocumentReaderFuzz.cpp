@@ -1,10 +1,12 @@
 // Fuzz target for the panel document readers: any bytes as a document file must open, import and
-// load as a library without a crash, and never leave the table without its header row.
+// load as a library without a crash, never leave the table without its header row, and change
+// nothing when they are refused.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FuzzFile.h"
 #include "panel/DocumentFile.h"
@@ -46,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SilentUi ui;
   panel::TMainFormState form;
   panel::StringGrid_Neu(form);
+  const std::vector<std::string> unopened = panel::DateiSchreiben(form);
   const bool opened = panel::DokumentOeffnen(form, path, ui);
+  // A refused file changes nothing, header values included.
+  check(opened || panel::DateiSchreiben(form) == unopened);
   check(form.DatenStringGrid.RowCount() >= 1);
   check(form.DatenStringGrid.ColCount() == panel::kKonturSpalten);
   if (opened) {
@@ -56,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(panel::DateiSchreiben(form).size() == 9 + static_cast<std::size_t>(form.DatenStringGrid.RowCount()));
   }
   const int rows = form.DatenStringGrid.RowCount();
-  panel::DokumentImportieren(form, path);
-  check(form.DatenStringGrid.RowCount() >= rows);
+  const std::vector<std::string> unimported = panel::DateiSchreiben(form);
+  const bool imported = panel::DokumentImportieren(form, path);
+  check(imported ? form.DatenStringGrid.RowCount() >= rows : panel::DateiSchreiben(form) == unimported);
 
   panel::StringGrid biblio(panel::kKonturSpalten, 3);
   double width = 0.0;

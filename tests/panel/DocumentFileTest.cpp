@@ -49,6 +49,37 @@ class DocumentFile : public paneltest::TraceLogFolder {
     return form;
   }
 
+  // Opening (with the 880 Hz beep), import and library loading all refuse the file at `path` with
+  // `expected` as the reason. Nothing of it reaches the open document, neither its rows nor its
+  // header values, and the library grid is left with its header row alone.
+  void expectRefusedByEveryReader(const std::filesystem::path& path, const std::string& expected) {
+    TMainFormState form = newDocument();
+    panel::appendObjectRow(form, "KREIS", {{1, "7.00"}});
+    const TMainFormState before = form;
+    std::string reason;
+    ui_.clear();
+    EXPECT_FALSE(panel::DokumentOeffnen(form, path, ui_, &reason));
+    EXPECT_EQ(reason, expected);
+    ASSERT_EQ(ui_.beeps().size(), 1u);
+    EXPECT_EQ(ui_.beeps()[0].hz, 880u);
+    EXPECT_EQ(panel::DateiSchreiben(form), panel::DateiSchreiben(before));
+    EXPECT_EQ(form.Abmessungen.Fraeserradius, before.Abmessungen.Fraeserradius);
+
+    reason.clear();
+    EXPECT_FALSE(panel::DokumentImportieren(form, path, &reason));
+    EXPECT_EQ(reason, expected);
+    EXPECT_EQ(panel::DateiSchreiben(form), panel::DateiSchreiben(before));
+
+    panel::StringGrid biblio(13, 3);
+    biblio.setCells(0, 2, "PLAN");
+    double width = 0.0;
+    double height = 0.0;
+    reason.clear();
+    EXPECT_FALSE(panel::BibliothekLaden(biblio, width, height, path, &reason));
+    EXPECT_EQ(reason, expected);
+    EXPECT_EQ(biblio.RowCount(), 1);
+  }
+
   std::filesystem::path dir_;
   testsupport::ScriptedUi ui_;
 };
@@ -294,27 +325,7 @@ class RefusedDocument : public DocumentFile, public ::testing::WithParamInterfac
 // A file that is no panel document is refused by all three readers with the reason; nothing of
 // it reaches the document, the table or the library grid.
 TEST_P(RefusedDocument, IsRefusedByEveryReaderWithItsReason) {
-  const auto path = testsupport::fixture(GetParam().fixture);
-  TMainFormState form = newDocument();
-  panel::appendObjectRow(form, "KREIS", {});
-  std::string reason;
-  EXPECT_FALSE(panel::DokumentOeffnen(form, path, ui_, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  ASSERT_EQ(ui_.beeps().size(), 1u);
-  EXPECT_EQ(ui_.beeps()[0].hz, 880u);
-
-  reason.clear();
-  EXPECT_FALSE(panel::DokumentImportieren(form, path, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  EXPECT_EQ(form.DatenStringGrid.RowCount(), 2);
-
-  panel::StringGrid biblio(13, 3);
-  double width = 0.0;
-  double height = 0.0;
-  reason.clear();
-  EXPECT_FALSE(panel::BibliothekLaden(biblio, width, height, path, &reason));
-  EXPECT_EQ(reason, GetParam().reason);
-  EXPECT_EQ(biblio.RowCount(), 1);
+  expectRefusedByEveryReader(testsupport::fixture(GetParam().fixture), GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -324,6 +335,82 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"version-3.tvx", "Die Datei ist kein Tessaly-Dokument (unbekannte Version)."},
                       RefusalCase{"binaer.tvx", "Die Datei ist kein Tessaly-Dokument (unbekannte Version)."},
                       RefusalCase{"kopf-fehlt.tvx", "Die Kopfzeilen des Dokuments fehlen oder sind unvollständig."}));
+
+// The head of a version 2 document with one sound row (line 11), and of a version 1 document
+// with its table's header row (line 3) and one sound row (line 4).
+constexpr const char* kKopfV2 =
+    "[Version 2.0]\r\nAbmessungen: 200.00 150.00 -3.00 2.00 1.00\r\nNutzenfertigung: 30.00 40.00 2 3\r\n"
+    "Bearbeitung: 1 1 0 1 1 1 2\r\n...;\r\n...;\r\n...;\r\n...;\r\n...;\r\n[Konturen]\r\n"
+    "PUNKT;1.00;1.00;-0.50;;;;;;;;ja;false\r\n";
+constexpr const char* kKopfV1 =
+    "Frontplatte 200.0 150.0 3.0 2.0 1.0\r\nignored\r\nTyp;a;b;c;d;e;f;g;h;i;j;k;l\r\n"
+    "PUNKT;1.00;1.00;0.50;;;;;;;;ja;false\r\n";
+
+struct DamageCase {
+  const char* id;
+  std::string text;
+  const char* reason;
+  friend std::ostream& operator<<(std::ostream& os, const DamageCase& c) { return os << c.id; }
+};
+
+class DamagedDocument : public DocumentFile, public ::testing::WithParamInterface<DamageCase> {};
+
+// A row line that is not blank and has other than twelve separators can only be damage: read
+// from the end, its cells would land in the wrong columns (a KREIS centred at "KREIS" with a
+// radius of 120). Every reader refuses the whole file, names the line, and changes nothing: not
+// the open document's rows, not its header values, not the library grid.
+TEST_P(DamagedDocument, IsRefusedByEveryReaderNamingTheLine) {
+  expectRefusedByEveryReader(write("schaden.tvx", GetParam().text), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedDocument,
+    ::testing::Values(
+        DamageCase{"cutShort", std::string(kKopfV2) + "KREIS;20.00;30.00;12",
+                   "Zeile 12 ist beschädigt: 4 statt 13 durch ';' getrennte Felder."},
+        DamageCase{"fiveCells", std::string(kKopfV2) + "KREIS;120.00;50.00;-1.00;ja\r\nPUNKT;;;;;;;;;;;ja;false\r\n",
+                   "Zeile 12 ist beschädigt: 5 statt 13 durch ';' getrennte Felder."},
+        DamageCase{"surplusSeparator",
+                   std::string(kKopfV2) + "\r\nKREIS;5.00;5.00;4.00;-2.00;;;;nein;Uhrzeigersinn;innen;ja;false;\r\n",
+                   "Zeile 13 ist beschädigt: 14 statt 13 durch ';' getrennte Felder."},
+        DamageCase{"noSeparator", std::string(kKopfV2) + "KREIS\r\n",
+                   "Zeile 12 ist beschädigt: 1 statt 13 durch ';' getrennte Felder."},
+        DamageCase{"versionOneRow", std::string(kKopfV1) + "KREIS;5.00;5.00;4.00\r\n",
+                   "Zeile 5 ist beschädigt: 4 statt 13 durch ';' getrennte Felder."},
+        DamageCase{
+            "versionOneHeaderRow",
+            "Frontplatte 200.0 150.0 3.0 2.0 1.0\r\nignored\r\nTyp;a;b\r\nPUNKT;1.00;1.00;0.50;;;;;;;;ja;false\r\n",
+            "Zeile 3 ist beschädigt: 3 statt 13 durch ';' getrennte Felder."}),
+    [](const ::testing::TestParamInfo<DamageCase>& caseInfo) { return caseInfo.param.id; });
+
+// Blank lines are no damage: a trailing one (an editor's last line end) and one of blanks read as
+// they always have, as empty rows, and the rest of the document with them.
+TEST_F(DocumentFile, BlankLinesStillOpenAsEmptyRows) {
+  const auto path =
+      write("leerzeile.tvx",
+            std::string(kKopfV2) + " \t\r\nKREIS;5.00;5.00;4.00;-2.00;;;;nein;Uhrzeigersinn;innen;ja;false\r\n\r\n");
+  TMainFormState form = newDocument();
+  std::string reason;
+  ASSERT_TRUE(panel::DokumentOeffnen(form, path, ui_, &reason)) << reason;
+  const panel::StringGrid& grid = form.DatenStringGrid;
+  ASSERT_EQ(grid.RowCount(), 5);
+  EXPECT_EQ(grid.Cells(0, 1), "PUNKT");
+  EXPECT_EQ(grid.Cells(12, 2), " \t");
+  EXPECT_EQ(grid.Cells(0, 3), "KREIS");
+  EXPECT_EQ(grid.Cells(3, 3), "4.00");
+  for (int col = 0; col < 13; ++col) EXPECT_EQ(grid.Cells(col, 4), "") << col;
+  EXPECT_DOUBLE_EQ(form.Abmessungen.Plattenbreite, 200.0);
+  EXPECT_TRUE(ui_.calls().empty());
+
+  TMainFormState importing = newDocument();
+  ASSERT_TRUE(panel::DokumentImportieren(importing, path));
+  EXPECT_EQ(importing.DatenStringGrid.RowCount(), 5);
+  panel::StringGrid biblio(13, 1);
+  double width = 0.0;
+  double height = 0.0;
+  ASSERT_TRUE(panel::BibliothekLaden(biblio, width, height, path));
+  EXPECT_EQ(biblio.RowCount(), 5);
+}
 
 // What cannot be read at all is refused with the system's text: a folder, a FIFO (which must not
 // block the reader), a missing file.

@@ -1,10 +1,15 @@
-// The download window on Qt's offscreen platform: its layout, the folder choice and its list of
-// long paths, whole downloads against the simulated controller while the event loop keeps
-// running (a file joined from two images, a file for another chip, a cancel), and Return and
-// Enter, which start none.
+// The download window on Qt's offscreen platform, set up as ranvik sets it up: its layout, the
+// folder choice (Qt's own dialog, in German) and its list of long paths, whole downloads against
+// the simulated controller while the event loop keeps running (a file joined from two images, a
+// file for another chip, a cancel), and Return and Enter, which start none.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,8 +20,10 @@
 
 #include "BootRig.h"
 #include "download/DownloadForm.h"
+#include "download/qt/ApplicationSetup.h"
 #include "download/qt/DownloadWindow.h"
 #include "platform/qt/QtGuiDispatcher.h"
+#include "platform/qt/QtUiServices.h"
 #include "support/ScriptedUi.h"
 #include "support/qt/ReturnKeys.h"
 
@@ -30,6 +37,7 @@ class DownloadWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
   void showsTheFormsControlsAtTheirPlaces();
@@ -39,6 +47,7 @@ class DownloadWindowTest : public QObject {
   void anImageForAnotherChipIsRefusedWithNothingWritten();
   void longPathsOfOneFolderCanBeToldApart();
   void returnAndEnterStartNoDownload();
+  void theFolderChooserIsQtsOwnDialogInGerman();
 
  private:
   template <class W>
@@ -58,6 +67,10 @@ class DownloadWindowTest : public QObject {
   std::unique_ptr<download::TForm1> form_;
   std::unique_ptr<downloadqt::DownloadWindow> window_;
 };
+
+// The application as ranvik sets it up. The install step brings Qt's translations: without them
+// the test fails rather than skips.
+void DownloadWindowTest::initTestCase() { QVERIFY(downloadqt::setUpApplication(*qApp)); }
 
 void DownloadWindowTest::init() {
   // A line as slow as the bootloader's: the rows take long enough to be cancelled.
@@ -224,6 +237,47 @@ void DownloadWindowTest::returnAndEnterStartNoDownload() {
   });
   QVERIFY2(tried >= 3, qPrintable(QString::number(tried)));
   QVERIFY(!start->isDefault() && !start->autoDefault());
+}
+
+// The folder chooser is Qt's own dialog, as the file dialogs are (a desktop's native one would
+// ignore Qt's texts), and it speaks German: not "Look in", "Choose" and "Cancel".
+void DownloadWindowTest::theFolderChooserIsQtsOwnDialogInGerman() {
+  platform::QtUiServices qtUi;
+  download::TForm1 form(
+      download::DownloadFormServices{qtUi, *gui_, platform::systemClock(), downloadtest::testTiming()});
+  form.FormCreate();
+  downloadqt::DownloadWindow window(form);
+  qtUi.setParent(&window);
+  window.show();
+
+  bool ownDialog = false;
+  bool folders = false;
+  QString lookIn;
+  QStringList buttons;
+  QTimer user;
+  user.setInterval(1);
+  connect(&user, &QTimer::timeout, this, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    user.stop();
+    ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+    folders = dialog->fileMode() == QFileDialog::Directory;
+    if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))) lookIn = label->text();
+    if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    }
+    dialog->reject();
+  });
+  user.start();
+  QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+
+  QVERIFY(ownDialog);
+  QVERIFY(folders);
+  QCOMPARE(lookIn, QStringLiteral("Suchen in:"));
+  buttons.sort();
+  QCOMPARE(buttons, (QStringList{QStringLiteral("&Auswählen"), QStringLiteral("Abbrechen")}));
+  // Cancelled: no folder, no list.
+  QVERIFY(!window.findChild<QListWidget*>(QStringLiteral("ListBox1"))->isVisible());
 }
 
 QTEST_MAIN(DownloadWindowTest)

@@ -1,5 +1,7 @@
 // The file-dialog filters of the user-interface services as Qt's name filters, and the keys that
-// answer a message box: Return and Enter press the default button the caller chose.
+// answer a message box: Return and Enter press the default button the caller chose, and Escape or
+// the close of the save question answers neither of its buttons.
+#include <QMessageBox>
 #include <QTest>
 #include <optional>
 
@@ -49,6 +51,11 @@ class QtUiServicesTest : public QObject {
     QTest::newRow("with Cancel, No, Escape")
         << MsgButtons::YesNoCancel << no << int(Qt::Key_Escape) << MsgResult::Cancel;
     QTest::newRow("OK box, Return") << MsgButtons::Ok << none << int(Qt::Key_Return) << MsgResult::Ok;
+    QTest::newRow("question, own default, Escape") << MsgButtons::YesNo << none << int(Qt::Key_Escape) << MsgResult::No;
+    QTest::newRow("save question, Return")
+        << MsgButtons::YesNoEscapeCancels << none << int(Qt::Key_Return) << MsgResult::Yes;
+    QTest::newRow("save question, Escape")
+        << MsgButtons::YesNoEscapeCancels << none << int(Qt::Key_Escape) << MsgResult::Cancel;
   }
 
   void keysAnswerWithTheChosenDefault() {
@@ -60,6 +67,32 @@ class QtUiServicesTest : public QObject {
     testsupport::KeyAnsweringUi ui(k, k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(ui.messageBox("Jetzt fahren?", "Tessaly", buttons, platform::MsgIcon::Question, defaultButton), answer);
     QCOMPARE(ui.texts().size(), std::size_t{1});
+  }
+
+  // The save question shows Yes and No alone; closed without either it answers neither, and only
+  // a click on No answers No.
+  void theSaveQuestionClosedAnswersNeither_data() {
+    using platform::MsgResult;
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::newRow("closed") << true << MsgResult::Cancel;
+    QTest::newRow("a click on No") << false << MsgResult::No;
+  }
+
+  void theSaveQuestionClosedAnswersNeither() {
+    QFETCH(bool, close);
+    QFETCH(platform::MsgResult, answer);
+    testsupport::KeyAnsweringUi ui;
+    if (close) {
+      ui.setClose();
+    } else {
+      ui.setClick(QMessageBox::No);
+    }
+    QCOMPARE(ui.messageBox("Möchten Sie die Datei speichern?\n", "Tessaly", platform::MsgButtons::YesNoEscapeCancels,
+                           platform::MsgIcon::Question),
+             answer);
+    QCOMPARE(ui.shownButtons().size(), std::size_t{1});
+    QCOMPARE(ui.shownButtons()[0].size(), 2);
   }
 };
 

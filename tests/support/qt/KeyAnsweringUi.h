@@ -1,5 +1,6 @@
 // For the Qt tests: user-interface services whose message boxes are the program's own, each
-// answered by a key typed into it once it is up; the other services are the scripted double's.
+// answered by a key typed into it (or a click, or its close) once it is up; the other services
+// are the scripted double's.
 //
 // Thread context: GUI thread, as the services themselves. A box blocks in its own event loop
 // until the key has answered it.
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <mutex>
@@ -29,13 +31,22 @@ class KeyAnsweringUi final : public platform::UiServices {
     key_ = key;
     modifiers_ = modifiers;
     click_ = QMessageBox::NoButton;
+    close_ = false;
   }
   // The boxes are answered by a click on `button` instead.
   void setClick(QMessageBox::StandardButton button) { click_ = button; }
+  // The boxes are closed as their window's close button would (offscreen there is no window
+  // manager to press it).
+  void setClose() { close_ = true; }
   // The texts of the boxes shown, in order.
   std::vector<std::string> texts() const {
     std::lock_guard lock(mutex_);
     return texts_;
+  }
+  // The buttons each box showed (their texts), in order.
+  std::vector<QStringList> shownButtons() const {
+    std::lock_guard lock(mutex_);
+    return shownButtons_;
   }
 
   platform::MsgResult messageBox(const std::string& text, const std::string& caption, platform::MsgButtons buttons,
@@ -52,6 +63,17 @@ class KeyAnsweringUi final : public platform::UiServices {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !box->isVisible()) return;
       typist.stop();
+      QStringList shown;
+      for (QAbstractButton* button : box->buttons())
+        if (button->isVisible()) shown << button->text();
+      {
+        std::lock_guard lock(mutex_);
+        shownButtons_.push_back(shown);
+      }
+      if (close_) {
+        box->close();
+        return;
+      }
       if (click_ != QMessageBox::NoButton) {
         if (QAbstractButton* button = box->button(click_)) button->click();
         return;
@@ -76,9 +98,11 @@ class KeyAnsweringUi final : public platform::UiServices {
   Qt::Key key_;
   Qt::KeyboardModifiers modifiers_;
   QMessageBox::StandardButton click_ = QMessageBox::NoButton;
+  bool close_ = false;
   platform::QtUiServices boxes_;
   mutable std::mutex mutex_;
   std::vector<std::string> texts_;
+  std::vector<QStringList> shownButtons_;
 };
 
 }  // namespace testsupport

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -16,8 +15,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ControllerDouble.h"
@@ -62,8 +64,6 @@ class MainWindowTest : public QObject {
     return rig_->child<W>(name);
   }
 
-  // Ticks every 10 ms while the run is active and keeps the longest pause between two ticks.
-  void watchTheEventLoop();
   void startSimulation();
   bool runActive() { return child<QPushButton>("AnhaltenBitBtn")->isVisible(); }
 
@@ -71,10 +71,6 @@ class MainWindowTest : public QObject {
   std::unique_ptr<apptest::WindowRig> rig_;
 
   std::vector<int> progress_;
-  QTimer ticker_;
-  QElapsedTimer sinceTick_;
-  qint64 longestPause_ = 0;
-  int ticks_ = 0;
 };
 
 void MainWindowTest::init() {
@@ -88,22 +84,8 @@ void MainWindowTest::init() {
 }
 
 void MainWindowTest::cleanup() {
-  ticker_.stop();
-  ticker_.disconnect();
   rig_.reset();
   factory_.reset();
-}
-
-void MainWindowTest::watchTheEventLoop() {
-  longestPause_ = 0;
-  ticks_ = 0;
-  sinceTick_.start();
-  ticker_.setInterval(10);
-  connect(&ticker_, &QTimer::timeout, this, [this] {
-    longestPause_ = std::max(longestPause_, sinceTick_.restart());
-    ++ticks_;
-  });
-  ticker_.start();
 }
 
 void MainWindowTest::startSimulation() {
@@ -115,7 +97,6 @@ void MainWindowTest::startSimulation() {
   // The shortest pause, 12 ms after each simulated move.
   child<QSlider>("SimulationslaufTrackBar")->setValue(2);
   QCOMPARE(rig_->form->Simulationspause.load(), 12);
-  watchTheEventLoop();
   QTest::mouseClick(child<QPushButton>("FraesenStartenBitBtn"), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(runActive(), kTimeoutMs);
 }
@@ -142,6 +123,19 @@ void MainWindowTest::showsTheTitleThePanelAndTheStatusBarOnceInitialised() {
 }
 
 void MainWindowTest::aSimulationRunsFromTheStartButtonWhileTheWindowStaysResponsive() {
+  // Halfway through, the run waits on its worker until the window's event loop has handled an
+  // event posted to it then: a window that waited for the run could not.
+  std::atomic<bool> handled{false};
+  std::atomic<bool> waitedInVain{false};
+  apptest::TestPointType::onMill = [&](int row) {
+    if (row != kPoints / 2) return;
+    QMetaObject::invokeMethod(
+        rig_->window.get(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (!handled && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitedInVain = !handled;
+  };
   startSimulation();
   QVERIFY(!child<QPushButton>("FraesenStartenBitBtn")->isVisible());
   QVERIFY(!child<QCheckBox>("SimulationslaufCheckBox")->isEnabled());
@@ -149,7 +143,8 @@ void MainWindowTest::aSimulationRunsFromTheStartButtonWhileTheWindowStaysRespons
   QVERIFY(!rig_->window->findChild<QAction*>(QStringLiteral("MenuBeenden"))->isEnabled());
 
   QTRY_VERIFY_WITH_TIMEOUT(!runActive(), kTimeoutMs);
-  ticker_.stop();
+  QVERIFY(handled);
+  QVERIFY(!waitedInVain);
 
   // Every row was reported, then the bar went back to 0 and out of sight.
   QCOMPARE(child<QProgressBar>("FortschrittsanzeigeProgressBar")->maximum(), kPoints);
@@ -159,9 +154,6 @@ void MainWindowTest::aSimulationRunsFromTheStartButtonWhileTheWindowStaysRespons
   QVERIFY(!child<QProgressBar>("FortschrittsanzeigeProgressBar")->isVisible());
   QVERIFY(child<QPushButton>("FraesenStartenBitBtn")->isVisible());
   QVERIFY(child<QCheckBox>("SimulationslaufCheckBox")->isEnabled());
-  // The run takes over a second; the event loop went on all the while.
-  QVERIFY2(ticks_ >= 20, qPrintable(QString::number(ticks_)));
-  QVERIFY2(longestPause_ < 1000, qPrintable(QString::number(longestPause_)));
   QVERIFY(rig_->ui.messageBoxes().empty());
 }
 

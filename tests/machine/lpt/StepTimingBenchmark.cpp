@@ -28,6 +28,19 @@ double percentile(const std::vector<std::int64_t>& sorted, double p) {
   return static_cast<double>(sorted[std::min(index, sorted.size() - 1)]);
 }
 
+// A step/direction controller on the simulated port at LPT1, with the real clock.
+struct Rig {
+  explicit Rig(platform::Clock& clock) : port(clock), unit(port.connection(), clock, lptUi) {
+    unit.Lpt_oeffnen();
+    unit.LptAdresse_setzen("378");
+  }
+  testsupport::ScriptedUi ui;
+  testsupport::QueueDispatcher gui;
+  peers::SimulatedParallelPort port;
+  machine::LptUi lptUi{ui, gui};
+  machine::LptUnit unit;
+};
+
 // A minute at 1000 steps per second, ramped from and to 200 in 200 ms (100 steps), stopped from
 // this thread once 500 steps are made, both threads on the first processor this process may use.
 void stopOnOneProcessor(platform::Clock& clock) {
@@ -40,13 +53,9 @@ void stopOnOneProcessor(platform::Clock& clock) {
   CPU_SET(first, &one);
   if (sched_setaffinity(0, sizeof one, &one) != 0) return;
   {
-    testsupport::ScriptedUi ui;
-    testsupport::QueueDispatcher gui;
-    peers::SimulatedParallelPort port(clock);
-    machine::LptUi lptUi(ui, gui);
-    machine::LptUnit unit(port.connection(), clock, lptUi);
-    unit.Lpt_oeffnen();
-    unit.LptAdresse_setzen("378");
+    Rig rig(clock);
+    auto& port = rig.port;
+    auto& unit = rig.unit;
     constexpr int kRamp = 100;
     std::thread job([&] { unit.Lpt_Vektorfahrt(true, 60000, 0, 0, 200, 1000, 200); });
     port.waitUntil([&] { return port.positions()[0] >= 500; }, std::chrono::seconds(20));
@@ -72,13 +81,11 @@ void stopOnOneProcessor(platform::Clock& clock) {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
   auto& clock = platform::systemClock();
-  testsupport::ScriptedUi ui;
-  testsupport::QueueDispatcher gui;
-  peers::SimulatedParallelPort port(clock);
-  machine::LptUi lptUi(ui, gui);
-  machine::LptUnit unit(port.connection(), clock, lptUi);
-  unit.Lpt_oeffnen();
-  unit.LptAdresse_setzen("378");
+  Rig rig(clock);
+  auto& ui = rig.ui;
+  auto& gui = rig.gui;
+  auto& port = rig.port;
+  auto& unit = rig.unit;
   // Up to 60 kHz with 1 microsecond pulses; the limit test (four samples 4 microseconds apart)
   // runs at every step as on a machine.
   unit.Frequenzgrenzen_setzen(60000, 1'000'000);

@@ -32,9 +32,13 @@ class SyncCommandLayer : public SyncRig {
     params.ComPort = 9;
   }
 
-  // The connection step as the main window runs it; true when connected.
+  // The connection step as the main window runs it, to a unit that answers with `kennung`; true
+  // when connected.
   bool connectAs(int modul, const std::string& kennung) {
     attach(kennung);
+    return connectionStep(modul);
+  }
+  bool connectionStep(int modul) {
     params.Modul = modul;
     try {
       layer.Steuerung_trennen();
@@ -179,21 +183,8 @@ TEST_F(SyncNoisyLine, TheConnectionStepFindsNoUnit) {
   for (int modul : {2, 3}) {
     attach(modul == 2 ? kBerylKennung : kKyroKennung);
     noise();
-    params.Modul = modul;
     params.Verbindungstext = "vorher";
-    auto connected = std::async(std::launch::async, [&] {
-      try {
-        layer.Steuerung_trennen();
-        layer.Steuerung_erzeugen(*activeFactory);
-        layer.Schnittstelle_anzeigen();
-        if (!layer.Steuerung_verbinden(params.Schnittstellentext)) return false;
-        layer.Reset_durchfuehren();
-        layer.Version_abfragen();
-        return true;
-      } catch (int) {
-        return false;
-      }
-    });
+    auto connected = std::async(std::launch::async, [&] { return connectionStep(modul); });
     // Should the step hang, the line goes, which ends it.
     const bool ended = connected.wait_for(30s) == std::future_status::ready;
     if (!ended) sim.reset();

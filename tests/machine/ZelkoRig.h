@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -52,6 +53,14 @@ class ZelkoRig : public ::testing::Test {
   ZelkoRig() { ::setenv("VELTRIS_COM7", sim.devicePath().c_str(), 1); }
   ~ZelkoRig() override {
     joinWorkers([this] { driver.UnInit(); });
+    // A failed test shows what the driver traced and what the controller saw, for the reader of
+    // its output.
+    if (HasFailure()) {
+      for (const auto& line : traceLines()) std::cerr << "trace: " << line << '\n';
+      for (const auto& entry : sim.log())
+        std::cerr << "sim " << entry.ms << " ms " << (entry.kind == peers::SimLogEntry::Kind::Command ? "<- " : "-> ")
+                  << machine::Steuerzeichen_darstellen(entry.text) << '\n';
+    }
   }
 
   // Opens the link and identifies the controller, as the connection step does.

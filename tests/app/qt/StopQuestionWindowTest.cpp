@@ -54,7 +54,8 @@ void StopQuestionWindowTest::init() {
   // Qt Test calls no cleanup() after a failed init(): what such an init() left goes first.
   cleanup();
   sim_ = std::make_unique<peers::ZelkoSim>();
-  sim_->setMoveDuration(std::chrono::milliseconds(200));
+  // The stop comes while the first move runs, however slowly the test's threads run.
+  sim_->setMoveDuration(std::chrono::seconds(60));
   // The parameter file is missing: the defaults name COM1.
   ::setenv("VELTRIS_COM1", sim_->devicePath().c_str(), 1);
   // The controller's time-outs run on the line's clock, whatever the load.
@@ -67,6 +68,9 @@ void StopQuestionWindowTest::init() {
     cleanup();
     QFAIL("the window did not connect to the simulated controller");
   }
+  // The workpiece zero lies off the machine's zero, so that the first move (the travel there)
+  // stopped anywhere leaves a travel to it, taken or not.
+  rig_->params.update([](machine::Maschinenparameter& p) { p.yWerkstücknullpunkt = 3.0; });
 }
 
 void StopQuestionWindowTest::cleanup() {
@@ -97,6 +101,8 @@ void StopQuestionWindowTest::theQuestionAfterAStoppedJobMovesNothingOnReturn() {
   QTest::mouseClick(rig_->child<QPushButton>("FraesenStartenBitBtn"), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(runActive(), kTimeoutMs);
   QTRY_VERIFY_WITH_TIMEOUT(sim_->moving(), kTimeoutMs);
+  // The travel a Yes takes is quick.
+  sim_->setMoveDuration(std::chrono::milliseconds(200));
 
   QTest::mouseClick(rig_->child<QPushButton>("AnhaltenBitBtn"), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!runActive(), kTimeoutMs);

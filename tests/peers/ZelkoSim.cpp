@@ -86,8 +86,13 @@ ZelkoSim::Time ZelkoSim::later(Time from, std::chrono::milliseconds span) {
 bool ZelkoSim::lineBusy() const {
   if (handling_.load()) return true;
   for (const int fd : {masterSeen_.load(), slaveSeen_.load()}) {
+    if (fd < 0) continue;
+    // Written bytes reach the other side's queue through the kernel's own worker, a little later:
+    // a poll that finds nothing there yet hands them over first, so that none is overlooked.
+    pollfd pfd{fd, POLLIN, 0};
+    ::poll(&pfd, 1, 0);
     int waiting = 0;
-    if (fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) return true;
+    if (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) return true;
   }
   return false;
 }

@@ -71,12 +71,19 @@ class MainWindowTest : public QObject {
   std::unique_ptr<apptest::WindowRig> rig_;
 
   std::vector<int> progress_;
+  // Shared with the run's worker halfway through a simulation.
+  std::atomic<bool> halfway_{false};
+  std::atomic<bool> handled_{false};
+  std::atomic<bool> waitedInVain_{false};
 };
 
 void MainWindowTest::init() {
   factory_ = std::make_unique<apptest::ControllerFactory>();
   rig_ = std::make_unique<apptest::WindowRig>(*factory_, kPoints);
   progress_.clear();
+  halfway_ = false;
+  handled_ = false;
+  waitedInVain_ = false;
   connect(child<QProgressBar>("FortschrittsanzeigeProgressBar"), &QProgressBar::valueChanged, this,
           [this](int value) { progress_.push_back(value); });
   rig_->window->show();
@@ -123,18 +130,20 @@ void MainWindowTest::showsTheTitleThePanelAndTheStatusBarOnceInitialised() {
 }
 
 void MainWindowTest::aSimulationRunsFromTheStartButtonWhileTheWindowStaysResponsive() {
-  // Halfway through, the run waits on its worker until the window's event loop has handled an
-  // event posted to it then: a window that waited for the run could not.
-  std::atomic<bool> handled{false};
-  std::atomic<bool> waitedInVain{false};
-  apptest::TestPointType::onMill = [&](int row) {
+  // Halfway through, the run waits on its worker until the window's event loop has run a timer
+  // of its own since: a window that waited for the run could not.
+  QTimer looking;
+  connect(&looking, &QTimer::timeout, this, [this] {
+    if (halfway_) handled_ = true;
+  });
+  looking.start(1);
+  apptest::TestPointType::onMill = [this](int row) {
     if (row != kPoints / 2) return;
-    QMetaObject::invokeMethod(
-        rig_->window.get(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    halfway_ = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    while (!handled && std::chrono::steady_clock::now() < deadline)
+    while (!handled_ && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    waitedInVain = !handled;
+    waitedInVain_ = !handled_;
   };
   startSimulation();
   QVERIFY(!child<QPushButton>("FraesenStartenBitBtn")->isVisible());
@@ -143,8 +152,8 @@ void MainWindowTest::aSimulationRunsFromTheStartButtonWhileTheWindowStaysRespons
   QVERIFY(!rig_->window->findChild<QAction*>(QStringLiteral("MenuBeenden"))->isEnabled());
 
   QTRY_VERIFY_WITH_TIMEOUT(!runActive(), kTimeoutMs);
-  QVERIFY(handled);
-  QVERIFY(!waitedInVain);
+  QVERIFY(handled_);
+  QVERIFY(!waitedInVain_);
 
   // Every row was reported, then the bar went back to 0 and out of sight.
   QCOMPARE(child<QProgressBar>("FortschrittsanzeigeProgressBar")->maximum(), kPoints);

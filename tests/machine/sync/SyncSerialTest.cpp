@@ -509,27 +509,26 @@ TEST_F(SyncLine, BytesThatNeverEndAnAnswerAreAFailureNeverAWaitForEver) {
   const struct {
     const char* name;
     std::function<int(Driver&)> call;
-    int code;
+    bool busy;   // the call finds the unit's move under way
+    int code;    // the failure code thrown, 0: none
+    int result;  // what the call gave when it returned (1: it returned, 0: it found no unit)
   } cases[] = {
-      {"identification", [](Driver& d) { return d.Version_abfragen() ? 1 : 0; }, 0},
-      {"setting", [](Driver& d) { return d.Startgeschwindigkeit_einstellen(300), 1; }, machine::COMMUNICATION_ERROR},
-      {"position", [](Driver& d) { return d.Wert_abfragen('x'); }, machine::COMMUNICATION_ERROR},
-      {"move", [](Driver& d) { return d.Vektorfahrt_ausfuehren(1, 1, 40, 0, 0, 1), 1; }, machine::COMMUNICATION_ERROR},
-      {"wait for a move's end",
-       [](Driver& d) {
-         d.Warten_bis_bereit();
-         return 1;
-       },
-       machine::COMMUNICATION_ERROR},
-      {"stop", [](Driver& d) { return d.Achsen_anhalten(), 1; }, 0},
+      {"identification", [](Driver& d) { return d.Version_abfragen() ? 1 : 0; }, false, 0, 0},
+      {"setting", [](Driver& d) { return d.Startgeschwindigkeit_einstellen(300), 1; }, false,
+       machine::COMMUNICATION_ERROR, 0},
+      {"position", [](Driver& d) { return d.Wert_abfragen('x'); }, false, machine::COMMUNICATION_ERROR, 0},
+      {"move", [](Driver& d) { return d.Vektorfahrt_ausfuehren(1, 1, 40, 0, 0, 1), 1; }, false,
+       machine::COMMUNICATION_ERROR, 0},
+      {"wait for a move's end", [](Driver& d) { return d.Warten_bis_bereit(), 1; }, true, machine::COMMUNICATION_ERROR,
+       0},
+      {"stop", [](Driver& d) { return d.Achsen_anhalten(), 1; }, false, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto& driver = unit();
-    // The wait case finds the unit busy: its move has started.
     driver.Vektorfahrt_ausfuehren(1, 1, 400, 0, 0, 1);
     ASSERT_TRUE(driver.busy());
-    if (std::string(c.name) != "wait for a move's end") driver.Achsen_anhalten();
+    if (!c.busy) driver.Achsen_anhalten();
     // Nothing the unit says comes through; bytes without CR come all the time.
     clock.stepOnEveryReading(10'000);
     sim->setSilent(true);
@@ -538,8 +537,7 @@ TEST_F(SyncLine, BytesThatNeverEndAnAnswerAreAFailureNeverAWaitForEver) {
     const auto outcome = finished(call);
     ASSERT_TRUE(outcome) << "waits for ever";
     EXPECT_EQ(outcome->code, c.code);
-    // The identification gives no unit.
-    EXPECT_EQ(outcome->steps, c.code == 0 && std::string(c.name) == "identification" ? 0 : outcome->steps);
+    EXPECT_EQ(outcome->steps, c.result);
     clock.stepOnEveryReading(0);
   }
 }

@@ -62,10 +62,11 @@ void SyncSim::holdInput(bool on) {
   wakeSimLine(wakeFd_);
 }
 
-void SyncSim::setNoise(bool on) {
+void SyncSim::setNoise(bool on, const std::string& bytes) {
   {
     std::lock_guard lock(mutex_);
     noise_ = on;
+    noiseBytes_ = bytes;
   }
   wakeSimLine(wakeFd_);
 }
@@ -99,6 +100,22 @@ void SyncSim::answerWith(const std::string& command, const std::string& bytes) {
   answers_[command] = bytes;
 }
 
+void SyncSim::holdOutput(bool on) {
+  std::lock_guard lock(mutex_);
+  outputHeld_ = on;
+  if (!on && !heldOutput_.empty()) {
+    (void)!::write(master_, heldOutput_.data(), heldOutput_.size());
+    heldOutput_.clear();
+  }
+}
+
+void SyncSim::finishMotion() {
+  std::lock_guard lock(mutex_);
+  moveEnd_ = std::chrono::steady_clock::now();
+  finishDueMotion();
+  changed_.notify_all();
+}
+
 void SyncSim::setPositions(const Positions& p) {
   std::lock_guard lock(mutex_);
   positions_ = p;
@@ -106,7 +123,11 @@ void SyncSim::setPositions(const Positions& p) {
 
 void SyncSim::sendRaw(const std::string& bytes) {
   std::lock_guard lock(mutex_);
-  (void)!::write(master_, bytes.data(), bytes.size());
+  if (outputHeld_) {
+    heldOutput_ += bytes;
+  } else {
+    (void)!::write(master_, bytes.data(), bytes.size());
+  }
 }
 
 bool SyncSim::waitUntilTaken(std::chrono::milliseconds timeout) const {
@@ -163,6 +184,11 @@ bool SyncSim::waitForMotion(bool moving, std::chrono::milliseconds timeout) cons
   return changed_.wait_for(lock, timeout, [&] { return target_.has_value() == moving; });
 }
 
+bool SyncSim::waitForBytes(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+}
+
 bool SyncSim::waitForCommand(const std::string& text, std::chrono::milliseconds timeout, int count) const {
   return waitFor(
       [&](const std::vector<SyncCommand>& commands) {
@@ -174,13 +200,20 @@ bool SyncSim::waitForCommand(const std::string& text, std::chrono::milliseconds 
 }
 
 void SyncSim::write(const std::string& bytes) {
-  if (!silent_) (void)!::write(master_, bytes.data(), bytes.size());
+  if (silent_ || bytes.empty()) return;
+  if (outputHeld_) {
+    heldOutput_ += bytes;
+  } else {
+    (void)!::write(master_, bytes.data(), bytes.size());
+  }
 }
 
-void SyncSim::startMotion(const Positions& target) {
+void SyncSim::reply(const std::optional<std::string>& own, const std::string& bytes) { write(own.value_or(bytes)); }
+
+void SyncSim::startMotion(const Positions& target, const std::optional<std::string>& own) {
   target_ = target;
   moveEnd_ = std::chrono::steady_clock::now() + moveDuration_;
-  write(kBusy);
+  reply(own, kBusy);
 }
 
 void SyncSim::finishDueMotion() {
@@ -192,30 +225,30 @@ void SyncSim::finishDueMotion() {
 
 void SyncSim::handle(const SyncCommand& command) {
   const std::string& text = command.text;
-  if (const auto own = answers_.find(text); own != answers_.end()) {
-    write(own->second);
-  } else if (text == "@V") {
-    write("@V " + identification_ + kCr);
+  std::optional<std::string> own;
+  if (const auto found = answers_.find(text); found != answers_.end()) own = found->second;
+  if (text == "@V") {
+    reply(own, "@V " + identification_ + kCr);
   } else if (text.size() == 3 && text.compare(0, 2, "@L") == 0) {
     const int axis = simAxisIndex(text[2]);
     const int value = axis < 0 ? 0 : positions_[static_cast<std::size_t>(axis)];
-    write(text + std::to_string(value) + kCr);
+    reply(own, text + std::to_string(value) + kCr);
   } else if (text == "@B" || text == "@S" || text == "@R") {
     // The motion ends where it is; the simulated unit keeps its start position.
     target_.reset();
     stored_.clear();
-    write(kIdle);
+    reply(own, kIdle);
   } else if (target_) {
-    write(kBusy);
+    reply(own, kBusy);
   } else if (!text.empty() && text[0] == 'L' && command.terminator == kCr) {
     stored_.push_back(text);
-    write(kIdle);
+    reply(own, kIdle);
   } else if (!text.empty() && text[0] == 'L') {
     const auto target = simVectorTarget(text, positions_);
     if (target) {
-      startMotion(*target);
+      startMotion(*target, own);
     } else {
-      write(kIdle);
+      reply(own, kIdle);
     }
   } else if (text.compare(0, 2, "$H") == 0 && command.terminator == kExecute) {
     Positions target = positions_;
@@ -223,15 +256,15 @@ void SyncSim::handle(const SyncCommand& command) {
       const int axis = simAxisIndex(letter);
       if (axis >= 0) target[static_cast<std::size_t>(axis)] = 0;
     }
-    startMotion(target);
+    startMotion(target, own);
   } else if (text.empty() && command.terminator == kExecute && !stored_.empty()) {
     Positions target = positions_;
     for (const auto& move : stored_)
       if (auto next = simVectorTarget(move, target)) target = *next;
     stored_.clear();
-    startMotion(target);
+    startMotion(target, own);
   } else {
-    write(kIdle);
+    reply(own, kIdle);
   }
 }
 
@@ -288,8 +321,7 @@ void SyncSim::serve() {
     }
     if ((fds[0].revents & POLLOUT) != 0 && noise_) {
       // The master side does not block: the line takes what fits.
-      const std::string junk(64, 'x');
-      (void)!::write(master_, junk.data(), junk.size());
+      (void)!::write(master_, noiseBytes_.data(), noiseBytes_.size());
     }
     finishDueMotion();
     changed_.notify_all();

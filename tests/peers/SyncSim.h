@@ -54,11 +54,18 @@ class SyncSim {
   void holdFrom(const std::string& text);
   void release(int count = 1);
   void letGo();
-  // The unit answers `command` with `bytes` instead of its own answer (empty: answers nothing).
+  // The unit answers `command` with `bytes` instead of its own answer (empty: answers nothing); it
+  // does what the command says all the same (a stop stops, a move runs).
   void answerWith(const std::string& command, const std::string& bytes);
+  // While held, what the unit says (answers, the idle line at a motion's end, raw bytes) waits in
+  // the unit, in order, until the hold ends.
+  void holdOutput(bool on);
+  // Ends the motion under way now, at its target, with its idle line.
+  void finishMotion();
   void setPositions(const Positions& p);
-  // A noisy line: while on, the unit keeps the line full of bytes that never end an answer.
-  void setNoise(bool on);
+  // A noisy line: while on, the unit keeps the line full of `bytes` again and again: by default
+  // bytes that never end an answer, or lines that never stop coming.
+  void setNoise(bool on, const std::string& bytes = std::string(64, 'x'));
   // Writes bytes to the line unasked.
   void sendRaw(const std::string& bytes);
   // Waits until the program has read everything the unit sent; false when the time-out ran out.
@@ -78,14 +85,18 @@ class SyncSim {
                std::chrono::milliseconds timeout) const;
   // Waits until the unit is (or is no longer) moving.
   bool waitForMotion(bool moving, std::chrono::milliseconds timeout) const;
+  // Waits until the unit has received `count` bytes in all since the log was last cleared.
+  bool waitForBytes(std::size_t count, std::chrono::milliseconds timeout) const;
   // Waits until a command with this text has been received `count` times.
   bool waitForCommand(const std::string& text, std::chrono::milliseconds timeout, int count = 1) const;
 
  private:
   void serve();
   void handle(const SyncCommand& command);
-  void startMotion(const Positions& target);
+  void startMotion(const Positions& target, const std::optional<std::string>& own);
   void write(const std::string& bytes);
+  // The answer to the command in hand: the test's own bytes where it gave some.
+  void reply(const std::optional<std::string>& own, const std::string& bytes);
   void finishDueMotion();
 
   std::string identification_;
@@ -106,7 +117,10 @@ class SyncSim {
   std::chrono::milliseconds moveDuration_;
   bool silent_ = false;
   bool inputHeld_ = false;
+  bool outputHeld_ = false;
+  std::string heldOutput_;
   bool noise_ = false;
+  std::string noiseBytes_;
   std::optional<std::string> holdFrom_;
   bool holding_ = false;
   std::vector<SyncCommand> held_;

@@ -220,12 +220,13 @@ TEST_F(SyncNoisyLine, AJobWaitingOnItEndsWithItsCodeAndTheOutputsOff) {
   if (!ended) sim.reset();
   ASSERT_TRUE(ended);
   EXPECT_EQ(run.get(), machine::COMMUNICATION_ERROR);
-  // Nothing else moved; the axes were halted and the spindle switched off.
+  // The axes were halted and the spindle switched off; the unit takes the bytes in its own time.
+  EXPECT_TRUE(sim->waitForCommand("@B", 20s));
+  EXPECT_TRUE(sim->waitForCommand("A1,0", 20s));
+  // Nothing else moved.
   const auto texts = sim->texts();
   EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t[0] == 'L' || t[0] == '$'; }),
             0);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "@B"), texts.end());
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "A1,0"), texts.end());
 }
 
 }  // namespace

@@ -44,8 +44,6 @@ TEST_F(SyncRig, BerylSendsEachSettingAndOutputAsItsExactBytes) {
       {"output 17 off", [](auto& m) { m.Ausgangssignal_setzen(17, 0); }, cr("A1")},
       {"u axis", [](auto& m) { m.U_Achse_einstellen(1); }, ""},
       {"reset", [](auto& m) { m.Reset_durchfuehren(); }, cr("@R")},
-      {"stop", [](auto& m) { m.Achsen_anhalten(); }, cr("@B")},
-      {"immediate stop", [](auto& m) { m.Achsen_sofort_stoppen(); }, cr("@S")},
       {"relative z", [](auto& m) { m.Vektorfahrt_ausfuehren(1, 8, 0, 0, -3, 1); }, exec("L8,z-3")},
       {"relative xy", [](auto& m) { m.Vektorfahrt_ausfuehren(1, 1, 5, -7, 0, 1); }, exec("L1,x5,y-7")},
       {"nothing to move", [](auto& m) { m.Vektorfahrt_ausfuehren(1, 1, 0, 0, 0, 1); }, ""},
@@ -55,12 +53,22 @@ TEST_F(SyncRig, BerylSendsEachSettingAndOutputAsItsExactBytes) {
       // Longer than any fixed command buffer would hold: sent whole.
       {"seven digits", [](auto& m) { m.Vektorfahrt_ausfuehren(1, 2, 1234567, -2345678, 3456789, 1); },
        exec("L2,x1234567,y-2345678,z3456789")},
+      {"stop", [](auto& m) { m.Achsen_anhalten(); }, cr("@B")},
+      // Nobody reads a stop's answer: before the next command the identification is asked, and
+      // whatever came before its answer is read past.
+      {"after a stop", [](auto& m) { m.Startgeschwindigkeit_einstellen(250); }, cr("@V") + cr("#S250")},
+      {"immediate stop", [](auto& m) { m.Achsen_sofort_stoppen(); }, cr("@S")},
+      {"position after a stop", [](auto& m) { m.Wert_abfragen('x'); }, cr("@V") + cr("@Lx")},
+      {"two stops", [](auto& m) { m.Achsen_anhalten(), m.Achsen_sofort_stoppen(); }, cr("@B") + cr("@S")},
+      {"move after two stops", [](auto& m) { m.Vektorfahrt_ausfuehren(1, 1, 5, 0, 0, 1); }, cr("@V") + exec("L1,x5")},
   };
   auto& driver = beryl();
   for (const auto& c : cases) {
     sim->clearLog();
     c.call(driver);
     driver.Warten_bis_bereit();
+    // A stop returns once it is written; the unit reads it in its own time.
+    sim->waitForBytes(c.bytes.size(), 5s);
     EXPECT_EQ(sim->received(), c.bytes) << c.name;
   }
   EXPECT_TRUE(ui.messageBoxes().empty());
@@ -334,21 +342,23 @@ TEST_F(SyncRig, AStopFromAnotherThreadReleasesTheWaitingMove) {
 
 TEST_F(SyncRig, AStopTheUnitHasNotYetTakenReleasesTheWaitAndGoesBeforeTheNextCommand) {
   // A unit that has not yet taken the stop's bytes when the stopped job sends its next command
-  // (the outputs off) must still receive the stop, and before that command.
-  auto& driver = beryl();
+  // (the outputs off) must still receive the stop, and before that command. The driver's clock
+  // stands still: the command waits for the unit however long it takes its bytes.
+  testsupport::ManualClock clock;
+  auto& driver = beryl(clock);
   auto moved = longMove(driver, *sim);
   ASSERT_FALSE(HasFailure());
   sim->clearLog();
   sim->holdInput(true);
   driver.Achsen_anhalten();
-  ASSERT_EQ(moved.wait_for(5s), std::future_status::ready);
-  driver.Ausgangssignal_setzen(1, 0);
+  ASSERT_EQ(moved.wait_for(20s), std::future_status::ready);
+  auto off = std::async(std::launch::async, [&driver] { driver.Ausgangssignal_setzen(1, 0); });
   sim->holdInput(false);
-  ASSERT_TRUE(sim->waitForCommand("A0", 5s));
-  const auto texts = sim->texts();
-  ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.front(), "@B");
-  EXPECT_TRUE(sim->waitForMotion(false, 5s));
+  const bool ended = off.wait_for(20s) == std::future_status::ready;
+  if (!ended) sim.reset();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(sim->texts(), (std::vector<std::string>{"@B", "@V", "A0"}));
+  EXPECT_FALSE(sim->moving());
 }
 
 // A call of the driver on a thread of its own, as a worker or the GUI thread makes it: the
@@ -425,9 +435,10 @@ TEST_F(SyncLine, EveryCommandAfterAStopGetsItsOwnAnswer) {
          EXPECT_TRUE(received("L8,x400"));
          auto stopped = onThread(stop(d));
          EXPECT_TRUE(received("@B"));
-         // The move's start answer, busy; the stop's answer comes only after the next command.
+         // The move's start answer, busy; the stop's answer comes only after the next command,
+         // which asks the identification first.
          sim->release();
-         EXPECT_TRUE(received("@Lx"));
+         EXPECT_TRUE(received("@V"));
          sim->letGo();
          return std::pair(std::move(worker), std::move(stopped));
        }},
@@ -437,7 +448,7 @@ TEST_F(SyncLine, EveryCommandAfterAStopGetsItsOwnAnswer) {
          EXPECT_TRUE(sim->waitForMotion(true, kGuard));
          sim->holdFrom("@B");
          auto stopped = onThread(stop(d));
-         EXPECT_TRUE(received("@Lx"));
+         EXPECT_TRUE(received("@V"));
          sim->letGo();
          return std::pair(std::move(worker), std::move(stopped));
        }},
@@ -474,7 +485,7 @@ TEST_F(SyncLine, EveryCommandAfterAStopGetsItsOwnAnswer) {
          auto stopped = onThread(stop(d));
          EXPECT_TRUE(received("@B"));
          auto worker = onThread([&d] { return d.Wert_abfragen('x'); });
-         EXPECT_TRUE(received("@Lx"));
+         EXPECT_TRUE(received("@V"));
          sim->letGo();
          return std::pair(std::move(worker), std::move(stopped));
        }},
@@ -574,13 +585,28 @@ TEST_F(SyncRig, AStandingStopRequestKeepsAMoveOrHomingRunOffTheLine) {
 }
 
 TEST_F(SyncRig, OpeningDiscardsWaitingInputAndReportsAPortThatIsNotThere) {
+  // What waits on the line is no answer: the identification reads past what the drain left.
   attach(kBerylKennung);
   sim->sendRaw(std::string(3000, '\x03') + "junk\r");
-  machine::TBeryl driver(ui, gui, platform::systemClock());
-  const auto start = Clock::now();
+  testsupport::ManualClock clock;
+  machine::TBeryl driver(ui, gui, clock);
   ASSERT_TRUE(driver.Verbinden(kSyncPort));
-  EXPECT_LT(Clock::now() - start, 2s);
   EXPECT_EQ(driver.Version_abfragen(), std::optional<std::string>(kBerylKennung));
+
+  // A line that never stops sending cannot hold the opening: the drain takes a bounded amount,
+  // and the identification then finds no unit.
+  attach(kBerylKennung);
+  sim->setSilent(true);
+  sim->setNoise(true);
+  clock.stepOnEveryReading(10'000);
+  auto opened = std::async(std::launch::async, [&driver] {
+    return driver.Verbinden(kSyncPort) && !driver.Version_abfragen().has_value();
+  });
+  // Should the opening hang, the line goes, which ends it.
+  const bool ended = opened.wait_for(20s) == std::future_status::ready;
+  if (!ended) sim.reset();
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(opened.get());
 
   ::setenv("VELTRIS_COM9", "/nonexistent/tty", 1);
   EXPECT_FALSE(driver.Verbinden(kSyncPort));

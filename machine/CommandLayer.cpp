@@ -454,7 +454,13 @@ void CommandLayer::Achsen_sofort_stoppen() {
       break;
     case ControllerFamily::Beryl:
     case ControllerFamily::Kyro:
-      if (auto* b = syncOrNull(backends_, f)) b->Achsen_sofort_stoppen();
+      if (auto* b = syncOrNull(backends_, f)) {
+        // The homing dialog's cancel may come while the unit answers the setting before the
+        // homing run: the request keeps the run off the line, which the stop alone, written
+        // before it, would not.
+        bAbbruch_.store(true);
+        b->Achsen_sofort_stoppen();
+      }
       break;
     case ControllerFamily::Protocol:
       if (backends_.zelkoCOM) backends_.zelkoCOM->Achsen_sofort_stoppen();

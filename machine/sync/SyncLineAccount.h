@@ -136,10 +136,10 @@ class SyncLineAccount {
 
   std::optional<SyncAnswer> owed_;
   std::optional<std::int64_t> waitEnd_;
-  std::uint64_t stops_ = 0;            // stops written since the port was opened
-  std::uint64_t stopsAtCommand_ = 0;   // of these, the ones written before the last command
-  std::uint64_t stopsInStep_ = 0;      // the ones the line was last brought in step after
-  bool lost_ = false;                  // an answer was given up or left unread since
+  std::uint64_t stops_ = 0;           // stops written since the port was opened
+  std::uint64_t stopsAtCommand_ = 0;  // of these, the ones written before the last command
+  std::uint64_t stopsInStep_ = 0;     // the ones the line was last brought in step after
+  bool lost_ = false;                 // an answer was given up or left unread since
   bool identificationUnanswered_ = false;
   bool busy_ = false;
 };

@@ -95,8 +95,7 @@ std::optional<SyncSerialLine::Sent> SyncSerialLine::writeCommand(platform::Seria
   std::lock_guard write(writeMutex_);
   // A stop sets its request before its own command is written under this lock: a motion that
   // finds it here would otherwise follow the stop onto the line and run its full length.
-  if (std::atomic<bool>* request = stopRequest_.load();
-      heldByStop && request != nullptr && request->exchange(false)) {
+  if (std::atomic<bool>* request = stopRequest_.load(); heldByStop && request != nullptr && request->exchange(false)) {
     trace("nach dem Anhalten nicht gesendet: " + text);
     return Sent::HeldBack;
   }

@@ -40,9 +40,9 @@ class SyncRig : public ::testing::Test {
     EXPECT_TRUE(berylDriver->Verbinden(kSyncPort));
     return *berylDriver;
   }
-  machine::TKyro& kyro() {
+  machine::TKyro& kyro(platform::Clock& clock = platform::systemClock()) {
     attach(kKyroKennung);
-    kyroDriver = std::make_unique<machine::TKyro>(ui, gui, platform::systemClock());
+    kyroDriver = std::make_unique<machine::TKyro>(ui, gui, clock);
     EXPECT_TRUE(kyroDriver->Verbinden(kSyncPort));
     return *kyroDriver;
   }

@@ -261,6 +261,33 @@ TEST_F(JoggingDialog, EscapeStopsOnlyAMoveUnderWay) {
   EXPECT_TRUE(form.OnClose());
 }
 
+// A unit that, once the jog's move has ended, sends status lines without end: the position query
+// ends at its bound on the driver's clock, and the jog ends through its failure path, with the
+// positions unknown and the controls back.
+TEST_F(JoggingDialog, StatusLinesWithoutEndEndTheJogAsAFailure) {
+  form.OnActivate();
+  sim->setMoveDuration(30s);
+  form.SchrittweiteRadioGroup_OnClick(2);
+  form.xPosBitBtn_OnClick();
+  ASSERT_TRUE(sim->waitForMotion(true, 5s));
+  ui.clear();
+  sim->finishMotion();
+  sim->setSilent(true);
+  sim->setNoise(true, "\x03\r");
+  clock.stepOnEveryReading(10'000);
+  ASSERT_TRUE(settled());
+  EXPECT_FALSE(form.AktPositionGueltig);
+  EXPECT_EQ(form.aktStringGrid[1][1], "- - -");
+  EXPECT_TRUE(form.Panel.Enabled);
+  EXPECT_TRUE(form.SchliessenBitBtn.Visible);
+  const auto boxes = ui.messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "COMMUNICATION_ERROR");
+  sim->setNoise(false);
+  clock.stepOnEveryReading(0);
+  EXPECT_TRUE(form.OnClose());
+}
+
 TEST_F(JoggingDialog, AClickWhileATravelRunsTakesNoStopAwayFromIt) {
   store.update([](machine::Maschinenparameter& p) {
     p.xWerkstücknullpunkt = 0.0;

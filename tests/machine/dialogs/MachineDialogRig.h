@@ -36,6 +36,8 @@ class MachineDialogRig : public ::testing::Test {
     sim = std::make_unique<peers::SyncSim>(kBerylKennung, 20ms);
     ::setenv("VELTRIS_COM9", sim->devicePath().c_str(), 1);
     auto beryl = std::make_unique<machine::TBeryl>(ui, gui, clock);
+    // As the connection step binds it: the program's one stop request.
+    beryl->bindStopRequest(store.bAbbruch);
     EXPECT_TRUE(beryl->Verbinden(kSyncPort));
     backends.Beryl = std::move(beryl);
   }

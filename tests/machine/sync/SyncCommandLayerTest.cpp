@@ -66,10 +66,10 @@ class SyncCommandLayer : public SyncRig {
 class SyncNoisyLine : public SyncCommandLayer {
  protected:
   SyncNoisyLine() { activeFactory = &steppingFactory; }
-  void noise() {
+  void noise(const std::string& bytes = std::string(64, 'x')) {
     clock.stepOnEveryReading(10'000);
     sim->setSilent(true);
-    sim->setNoise(true);
+    sim->setNoise(true, bytes);
   }
 
   testsupport::ManualClock clock;
@@ -180,18 +180,22 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST_F(SyncNoisyLine, TheConnectionStepFindsNoUnit) {
-  for (int modul : {2, 3}) {
-    attach(modul == 2 ? kBerylKennung : kKyroKennung);
-    noise();
-    params.Verbindungstext = "vorher";
-    auto connected = std::async(std::launch::async, [&] { return connectionStep(modul); });
-    // Should the step hang, the line goes, which ends it.
-    const bool ended = connected.wait_for(30s) == std::future_status::ready;
-    if (!ended) sim.reset();
-    ASSERT_TRUE(ended) << modul;
-    EXPECT_FALSE(connected.get()) << modul;
-    EXPECT_EQ(params.Verbindungstext, "vorher") << modul;
-    clock.stepOnEveryReading(0);
+  // Bytes that never end a line, and status lines that never end.
+  for (const std::string& bytes : {std::string(64, 'x'), std::string("\x03\r")}) {
+    SCOPED_TRACE(bytes.size() == 2 ? "status lines" : "bytes without CR");
+    for (int modul : {2, 3}) {
+      attach(modul == 2 ? kBerylKennung : kKyroKennung);
+      noise(bytes);
+      params.Verbindungstext = "vorher";
+      auto connected = std::async(std::launch::async, [&] { return connectionStep(modul); });
+      // Should the step hang, the line goes, which ends it.
+      const bool ended = connected.wait_for(30s) == std::future_status::ready;
+      if (!ended) sim.reset();
+      ASSERT_TRUE(ended) << modul;
+      EXPECT_FALSE(connected.get()) << modul;
+      EXPECT_EQ(params.Verbindungstext, "vorher") << modul;
+      clock.stepOnEveryReading(0);
+    }
   }
 }
 

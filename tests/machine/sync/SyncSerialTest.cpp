@@ -553,6 +553,99 @@ TEST_F(SyncLine, BytesThatNeverEndAnAnswerAreAFailureNeverAWaitForEver) {
   }
 }
 
+// A unit (or a noisy line) that repeats a status line without end holds no query: the query's
+// wait ends as a whole at its bound on the driver's clock, skipped lines included, so that the
+// identification finds no unit and a position is a failure. A wait for idle reads on while the
+// unit says busy, however long, and ends at a stop.
+TEST_F(SyncLine, StatusLinesWithoutEndHoldNoQueryAndAWaitForIdleUntilAStop) {
+  using Driver = machine::TBeryl;
+  const auto busyForEver = std::string("\x03\r");
+  const struct {
+    const char* name;
+    std::function<int(Driver&)> call;
+    int code;    // the failure code thrown, 0: none
+    int result;  // what the call gave when it returned
+  } cases[] = {
+      {"identification", [](Driver& d) { return d.Version_abfragen() ? 1 : 0; }, 0, 0},
+      {"position", [](Driver& d) { return d.Wert_abfragen('x'); }, machine::COMMUNICATION_ERROR, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& driver = unit();
+    clock.stepOnEveryReading(10'000);
+    sim->setSilent(true);
+    sim->setNoise(true, busyForEver);
+    auto call = onThread([&driver, &c] { return c.call(driver); });
+    const auto outcome = finished(call);
+    ASSERT_TRUE(outcome) << "waits for ever";
+    EXPECT_EQ(outcome->code, c.code);
+    EXPECT_EQ(outcome->steps, c.result);
+    EXPECT_TRUE(driver.busy());
+    clock.stepOnEveryReading(0);
+  }
+
+  SCOPED_TRACE("wait for idle");
+  auto& driver = unit();
+  driver.Vektorfahrt_ausfuehren(1, 1, 400, 0, 0, 1);
+  sim->setSilent(true);
+  sim->setNoise(true, busyForEver);
+  clock.stepOnEveryReading(10'000);
+  auto waiting = onThread([&driver] { return driver.Warten_bis_bereit(), 1; });
+  // Ten times the bound on the driver's clock, and still waiting.
+  ASSERT_TRUE(clock.waitForReadings(clock.readings() + 3000, kGuard));
+  EXPECT_EQ(waiting.wait_for(0s), std::future_status::timeout);
+  driver.Achsen_anhalten();
+  const auto outcome = finished(waiting);
+  ASSERT_TRUE(outcome) << "waits for ever";
+  EXPECT_EQ(outcome->code, 0);
+  EXPECT_FALSE(driver.busy());
+}
+
+// The link may be closed from another thread (the connection step, the parameter dialog, the
+// program's close) while a worker still talks to the unit: the worker's call ends as on a line
+// that has gone, the port is closed once the call has left it, and the unit can be connected again
+// at once.
+TEST_F(SyncLine, DisconnectingWhileAWorkerTalksToTheUnitEndsItsCall) {
+  using Driver = machine::TBeryl;
+  const struct {
+    const char* name;
+    std::function<int(Driver&)> call;
+    std::string command;  // the call's command, which the unit does not answer
+    int code;
+  } cases[] = {
+      {"wait for a move's end",
+       [](Driver& d) {
+         d.Vektorfahrt_ausfuehren(1, 1, 400, 0, 0, 1);
+         d.Warten_bis_bereit();
+         return 0;
+       },
+       "", 0},
+      {"position", [](Driver& d) { return d.Wert_abfragen('x'); }, "@Lx", machine::WAIT_TIMEOUT},
+      {"setting", [](Driver& d) { return d.Startgeschwindigkeit_einstellen(300), 0; }, "#S300", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& driver = unit();
+    if (!c.command.empty()) sim->holdFrom(c.command);
+    auto call = onThread([&driver, &c] { return c.call(driver); });
+    if (c.command.empty()) {
+      EXPECT_TRUE(sim->waitForMotion(true, kGuard));
+    } else {
+      EXPECT_TRUE(received(c.command));
+    }
+    auto closed = onThread([&driver] { return driver.Trennen(), 0; });
+    const auto outcome = finished(call);
+    ASSERT_TRUE(outcome) << "the call waits for ever";
+    ASSERT_TRUE(finished(closed)) << "the disconnection waits for ever";
+    EXPECT_EQ(outcome->code, c.code);
+    EXPECT_FALSE(driver.offen());
+    EXPECT_FALSE(driver.busy());
+    sim->letGo();
+    ASSERT_TRUE(driver.Verbinden(kSyncPort));
+    EXPECT_EQ(driver.Version_abfragen(), std::optional<std::string>(kBerylKennung));
+  }
+}
+
 // A stop that came after the caller's last check but before the write keeps an executed move or
 // homing run off the line; a stored move and the settings still go, and the request is reported
 // once.
@@ -599,9 +692,8 @@ TEST_F(SyncRig, OpeningDiscardsWaitingInputAndReportsAPortThatIsNotThere) {
   sim->setSilent(true);
   sim->setNoise(true);
   clock.stepOnEveryReading(10'000);
-  auto opened = std::async(std::launch::async, [&driver] {
-    return driver.Verbinden(kSyncPort) && !driver.Version_abfragen().has_value();
-  });
+  auto opened = std::async(std::launch::async,
+                           [&driver] { return driver.Verbinden(kSyncPort) && !driver.Version_abfragen().has_value(); });
   // Should the opening hang, the line goes, which ends it.
   const bool ended = opened.wait_for(20s) == std::future_status::ready;
   if (!ended) sim.reset();

@@ -47,6 +47,16 @@ void drawingPageShown(TMainForm& form, bool shown) {
   form.GrafischTabSheet.Visible = shown;
 }
 
+// How the file's bytes become the text view's lines. Panel documents are the program's own
+// Windows-1252 files, read as their readers read them; a command file's lines go to the
+// controller as the bytes they were read from, which Windows-1252 gives back unchanged. Plots,
+// programs, drawings and any other file are other programs' files, shown as UTF-8 when they are
+// valid UTF-8.
+platform::FileText textRule(const std::string& extension) {
+  const bool windows1252 = extension == ".tvx" || extension == ".kdf";
+  return windows1252 ? platform::FileText::Windows1252 : platform::FileText::Utf8WhenValid;
+}
+
 bool isForeignKind(panel::DocumentKind kind) {
   return kind == panel::DocumentKind::Hpgl || kind == panel::DocumentKind::CommandFile ||
          kind == panel::DocumentKind::DinIso || kind == panel::DocumentKind::Dxf;
@@ -118,7 +128,7 @@ void TMainForm::dateiAbgelehnt(const std::string& path, const std::string& reaso
 }
 
 bool TMainForm::DateiOeffnen(const std::string& extension) {
-  const platform::TextReadResult text = platform::readTextLines(Dokumentpfad);
+  const platform::TextReadResult text = platform::readTextLines(Dokumentpfad, textRule(extension));
   if (text.status != platform::ReadStatus::Ok) {
     dateiAbgelehnt(Dokumentpfad, text.error, true);
     return false;

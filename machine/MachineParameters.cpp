@@ -160,7 +160,9 @@ std::string KonfigDateiname(const std::string& programFileName) {
 
 bool Parameter_Laden(Maschinenparameter& p, std::string* error) {
   p.unreadableFileBackup.clear();
-  const platform::TextReadResult file = platform::readTextLines(p.Parameterdatei);
+  // The file holds no typed text, only keys and numbers: one an editor saved as UTF-8 is read as
+  // UTF-8 whatever it holds, so that its keys with 'ü' are found.
+  const platform::TextReadResult file = platform::readTextLines(p.Parameterdatei, platform::FileText::Utf8WhenValid);
   if (file.status == platform::ReadStatus::Missing) {
     Parameter_Vorbelegen(p);
     return true;

@@ -120,8 +120,10 @@ void zeilenAnhaengen(StringGrid& grid, const Zeilen& lines, std::size_t first, b
 }
 
 // The lines of the file at `path`, or nullopt (with the reason) when it cannot be read or is empty.
+// The program writes its documents in Windows-1252, and a text typed into one must read back as
+// it was typed even where its bytes happen to form UTF-8.
 std::optional<Zeilen> dateiLaden(const std::filesystem::path& path, std::string* reason) {
-  platform::TextReadResult file = platform::readTextLines(path);
+  platform::TextReadResult file = platform::readTextLines(path, platform::FileText::Windows1252);
   if (file.status != platform::ReadStatus::Ok) {
     refuse(reason, file.error);
     return std::nullopt;
@@ -213,7 +215,7 @@ bool BibliothekLesenV1(StringGrid& biblio, double& width, double& height, const 
 }  // namespace
 
 int DateiVersion(const std::filesystem::path& path) {
-  const platform::TextReadResult file = platform::readTextLines(path);
+  const platform::TextReadResult file = platform::readTextLines(path, platform::FileText::Windows1252);
   if (file.status != platform::ReadStatus::Ok) return -1;
   return versionOf(file.lines);
 }

@@ -1,9 +1,10 @@
-// Windows-1252 <-> UTF-8 tables and the file-text decoding rule.
+// Windows-1252 <-> UTF-8 tables and the file-text decoding rules.
 #include "TextCodec.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -73,6 +74,45 @@ int cp1252Byte(char32_t cp) {
   return -1;
 }
 
+// A character beyond ASCII that the program writes into its Windows-1252 files: the printable
+// half of Latin-1 and the 27 characters at 0x80-0x9F. The C1 controls, which stand for the five
+// bytes that code page leaves undefined, are none: no typed text holds them.
+bool printableWindows1252(char32_t cp) {
+  if (cp < 0x100) return cp >= 0xA0;
+  return cp1252Byte(cp) >= 0;
+}
+
+// Length of the run of ASCII bytes at `pos`, looked at eight bytes at a time: a large file of
+// plain ASCII is checked at the speed of memory.
+std::size_t asciiRun(std::string_view s, std::size_t pos) {
+  const std::size_t start = pos;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (pos + sizeof(std::uint64_t) <= s.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, s.data() + pos, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    pos += sizeof word;
+  }
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  return pos - start;
+}
+
+// Whether the bytes are valid UTF-8 and, when `windows1252Only`, yield no character beyond ASCII
+// that printableWindows1252 refuses.
+bool utf8Reading(std::string_view bytes, bool windows1252Only) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    pos += asciiRun(bytes, pos);
+    if (pos == bytes.size()) break;
+    char32_t cp = 0;
+    const std::size_t len = decodeOne(bytes, pos, cp);
+    if (len == 0) return false;
+    if (windows1252Only && !printableWindows1252(cp)) return false;
+    pos += len;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string cp1252ToUtf8(std::string_view bytes) {
@@ -110,20 +150,7 @@ std::string utf8ToCp1252(std::string_view text) {
   return out;
 }
 
-bool isValidUtf8(std::string_view bytes) {
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    char32_t cp = 0;
-    const std::size_t len = decodeOne(bytes, pos, cp);
-    if (len == 0) return false;
-    pos += len;
-  }
-  return true;
-}
+bool isValidUtf8(std::string_view bytes) { return utf8Reading(bytes, false); }
 
 std::vector<std::string> utf8Characters(std::string_view text) {
   std::vector<std::string> characters;
@@ -137,8 +164,10 @@ std::vector<std::string> utf8Characters(std::string_view text) {
   return characters;
 }
 
-std::string decodeFileText(std::string_view bytes) {
-  if (isValidUtf8(bytes)) return std::string(bytes);
+bool readAsUtf8(std::string_view bytes, FileText rule) { return utf8Reading(bytes, rule == FileText::Windows1252); }
+
+std::string decodeFileText(std::string_view bytes, FileText rule) {
+  if (readAsUtf8(bytes, rule)) return std::string(bytes);
   return cp1252ToUtf8(bytes);
 }
 

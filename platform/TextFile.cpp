@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -164,7 +165,7 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
   return false;
 }
 
-TextReadResult readTextLines(const std::filesystem::path& path) {
+TextReadResult readTextLines(const std::filesystem::path& path, FileText rule) {
   TextReadResult result;
   std::string bytes;
   ReadFailure failure;
@@ -173,8 +174,17 @@ TextReadResult readTextLines(const std::filesystem::path& path) {
     result.error = failure.text;
     return result;
   }
-  // Text that is already UTF-8 (plain ASCII above all) is split as it lies, without a copy.
-  result.lines = isValidUtf8(bytes) ? splitLines(bytes) : splitLines(cp1252ToUtf8(bytes));
+  // The lines are cut from the bytes as they lie (CR and LF are the same bytes in either reading),
+  // and read as Windows-1252 only the lines with bytes beyond ASCII are converted: a large file
+  // is never copied whole.
+  result.lines = splitLines(bytes);
+  if (!readAsUtf8(bytes, rule)) {
+    for (std::string& line : result.lines) {
+      const bool beyondAscii =
+          std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+      if (beyondAscii) line = cp1252ToUtf8(line);
+    }
+  }
   result.status = ReadStatus::Ok;
   return result;
 }

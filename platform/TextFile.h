@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextCodec.h"
+
 namespace platform {
 
 enum class ReadStatus { Ok, Missing, Failed };
@@ -28,9 +30,10 @@ std::vector<std::string> splitLines(std::string_view text);
 // Largest file the readers take.
 inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{1} << 30;
 
-// Reads a whole file and splits it into UTF-8 lines (see decodeFileText). Status Missing when
-// there is no such file; `error` holds the reason for Missing and Failed alike.
-TextReadResult readTextLines(const std::filesystem::path& path);
+// Reads a whole file and splits it into UTF-8 lines, its bytes read by `rule` (see FileText).
+// Status Missing when there is no such file; `error` holds the reason for Missing and Failed
+// alike.
+TextReadResult readTextLines(const std::filesystem::path& path, FileText rule);
 
 // Reads a whole file's bytes; false with the reason in `error` when it cannot. Only a regular
 // file of at most kMaxReadBytes is read: a folder, a FIFO, a device or a larger file is refused

@@ -214,7 +214,10 @@ FontLoad loadStrokeFont(std::string_view schriftname) {
     load.status = FontStatus::Malformed;
     return load;
   }
-  return parseStrokeFont(platform::splitLines(platform::decodeFileText(bytes)));
+  // Fonts come from other programs, whose UTF-8 fonts hold characters Windows-1252 lacks. A font
+  // in Windows-1252 with a glyph beyond ASCII is never valid UTF-8: the glyph's character is
+  // followed by ']'.
+  return parseStrokeFont(platform::splitLines(platform::decodeFileText(bytes, platform::FileText::Utf8WhenValid)));
 }
 
 }  // namespace panel

@@ -129,7 +129,7 @@ TEST_F(ConfigFile, SaveWritesTheSectionsInOrderAsUtf8WithCrLf) {
   const std::vector<std::string> expectedTrace = {"Konfig_Speichern()", "[ToolDef] 0", "[ToolDef] 1",
                                                   "[ToolDef] 2",        "[ToolDef] 3", "[ToolDef] 4",
                                                   "[ToolDef] 5",        "[ToolDef] 6", "Konfig_Speichern() :: End"};
-  EXPECT_EQ(platform::readTextLines(machine::Protokolldatei()).lines, expectedTrace);
+  EXPECT_EQ(platform::readTextLines(machine::Protokolldatei(), platform::FileText::Windows1252).lines, expectedTrace);
 }
 
 TEST_F(ConfigFile, EveryValueSurvivesSaveAndLoad) {
@@ -258,7 +258,7 @@ TEST_F(ConfigFile, ATextWithALineBreakIsWrittenEmptyAndCannotAddLines) {
   k.Verzeichnis = "/tmp/\n";
   ASSERT_TRUE(app::Konfig_Speichern(path(), k, ui_));
 
-  EXPECT_EQ(platform::readTextLines(path()).lines.size(), 45u);
+  EXPECT_EQ(platform::readTextLines(path(), platform::FileText::Utf8WhenValid).lines.size(), 45u);
   const Konfiguration back = app::Konfig_Laden(path());
   EXPECT_EQ(back.File_2, "");
   EXPECT_EQ(back.Verzeichnis, "");

@@ -13,6 +13,7 @@
 #include "panel/DocumentFile.h"
 #include "panel/NewDocument.h"
 #include "panel/PropertyRows.h"
+#include "platform/TextCodec.h"
 #include "support/Fixtures.h"
 
 namespace {
@@ -495,6 +496,43 @@ INSTANTIATE_TEST_SUITE_P(
                                       "5\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n",
                                       panel::DocumentKind::Dxf, 2},
                       DevelopmentCase{"befehle.kdf", "' Kommentar\r\n#S200\r\n", panel::DocumentKind::CommandFile, 0}));
+
+struct TextViewCase {
+  const char* name;
+  bool development;
+  const char* bytes;  // the file's only line
+  const char* shown;  // in the text view
+  const char* sent;   // the bytes of the line that go to the controller; null for other files
+  friend std::ostream& operator<<(std::ostream& os, const TextViewCase& c) { return os << c.name; }
+};
+
+class TextViews : public DocumentCommands, public ::testing::WithParamInterface<TextViewCase> {};
+
+// A command file is read as the program reads its documents: its lines go to the controller as
+// the bytes they were read from, also where those happen to form UTF-8 of characters Windows-1252
+// lacks; one an editor saved as UTF-8 goes as Windows-1252. Drawings and other files keep any
+// UTF-8 an editor saved.
+TEST_P(TextViews, ShowEachKindAsItsRuleReadsIt) {
+  const TextViewCase& c = GetParam();
+  form().bEntwicklungsmodus = c.development;
+  const auto path = folder() / c.name;
+  std::ofstream(path, std::ios::binary) << c.bytes << "\r\n";
+  chooseFile(path);
+  form().MenuOeffnenOnClick();
+  ASSERT_EQ(form().DatenRichEdit, std::vector<std::string>{c.shown});
+  if (c.sent != nullptr) {
+    ASSERT_EQ(form().Dokumenttyp, panel::DocumentKind::CommandFile);
+    EXPECT_EQ(platform::utf8ToCp1252(form().DatenRichEdit[0]), c.sent);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TextViews,
+    ::testing::Values(TextViewCase{"zoll.kdf", true, "#T1 \xD8\xBD\"", "#T1 Ø½\"", "#T1 \xD8\xBD\""},
+                      TextViewCase{"utf8.kdf", true, "#T1 Größe", "#T1 Größe", "#T1 Gr\xF6\xDF\x65"},
+                      TextViewCase{"text.kdf", false, "#T1 \xD8\xBD\"", "#T1 Ø½\"", nullptr},
+                      TextViewCase{"zeichnung.dxf", false, "Größe Ω", "Größe Ω", nullptr},
+                      TextViewCase{"text.txt", false, "Größe Ω", "Größe Ω", nullptr}));
 
 // A program that fails to read says why and leaves the open document as it was; one that stops
 // at a word outside the dialect opens with the path read before it.

@@ -92,7 +92,9 @@ class MainFormTest : public ProgramFolderTest {
     ASSERT_TRUE(waitForRunEnd());
   }
 
-  static std::vector<std::string> trace() { return platform::readTextLines(machine::Protokolldatei()).lines; }
+  static std::vector<std::string> trace() {
+    return platform::readTextLines(machine::Protokolldatei(), platform::FileText::Windows1252).lines;
+  }
 
   static long traceCount(const std::string& line) {
     const auto lines = trace();

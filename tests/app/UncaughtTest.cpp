@@ -19,7 +19,9 @@ namespace {
 
 using apptest::ProgramFolderTest;
 
-std::vector<std::string> trace() { return platform::readTextLines(machine::Protokolldatei()).lines; }
+std::vector<std::string> trace() {
+  return platform::readTextLines(machine::Protokolldatei(), platform::FileText::Windows1252).lines;
+}
 
 bool traced(const std::string& line) {
   const auto lines = trace();

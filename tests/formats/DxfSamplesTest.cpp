@@ -30,7 +30,7 @@ class DxfSamples : public paneltest::TraceLogFolder {
   }
 
   static formats::DxfReadResult read(const std::string& file) {
-    const platform::TextReadResult text = platform::readTextLines(kSamples / file);
+    const platform::TextReadResult text = platform::readTextLines(kSamples / file, platform::FileText::Utf8WhenValid);
     EXPECT_EQ(text.status, platform::ReadStatus::Ok) << file;
     return formats::readDxf(text.lines);
   }
@@ -42,7 +42,7 @@ TEST_F(DxfSamples, EveryFileReadsAndPaintsWithoutFault) {
     if (entry.path().extension() == ".md") continue;
     ++files;
     const std::string name = entry.path().filename().string();
-    const platform::TextReadResult text = platform::readTextLines(entry.path());
+    const platform::TextReadResult text = platform::readTextLines(entry.path(), platform::FileText::Utf8WhenValid);
     ASSERT_EQ(text.status, platform::ReadStatus::Ok) << name;
     formats::TDXFDataModule drawing;
     testsupport::ScriptedUi ui;

@@ -168,7 +168,7 @@ void BM_OpenAndDrawProgram(benchmark::State& state) {
   platform::QtCanvas canvas({1024, 768});
   std::size_t elements = 0;
   for (auto _ : state) {
-    const platform::TextReadResult text = platform::readTextLines(programPath());
+    const platform::TextReadResult text = platform::readTextLines(programPath(), platform::FileText::Utf8WhenValid);
     benchmark::DoNotOptimize(text.lines.data());
     formats::TDINISODataModule program;
     program.DINISO_Parser(programPath());
@@ -181,7 +181,7 @@ void BM_OpenAndDrawProgram(benchmark::State& state) {
 BENCHMARK(BM_OpenAndDrawProgram)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadDrawing(benchmark::State& state) {
-  const platform::TextReadResult text = platform::readTextLines(drawingPath());
+  const platform::TextReadResult text = platform::readTextLines(drawingPath(), platform::FileText::Utf8WhenValid);
   std::size_t elements = 0;
   for (auto _ : state) {
     formats::TDXFDataModule drawing;
@@ -200,7 +200,7 @@ void BM_OpenAndDrawDrawing(benchmark::State& state) {
   platform::QtCanvas canvas({1024, 768});
   std::size_t elements = 0;
   for (auto _ : state) {
-    const platform::TextReadResult text = platform::readTextLines(drawingPath());
+    const platform::TextReadResult text = platform::readTextLines(drawingPath(), platform::FileText::Utf8WhenValid);
     formats::TDXFDataModule drawing;
     drawing.DXF_Parser(text.lines);
     panel::DrawContext context{form, canvas, types};

@@ -63,7 +63,7 @@ const std::filesystem::path& plotPath() {
 // The parts of an open on their own: the text view, the reading, the drawing.
 void BM_TextView(benchmark::State& state) {
   for (auto _ : state) {
-    const platform::TextReadResult text = platform::readTextLines(plotPath());
+    const platform::TextReadResult text = platform::readTextLines(plotPath(), platform::FileText::Utf8WhenValid);
     benchmark::DoNotOptimize(text.lines.data());
   }
 }
@@ -99,7 +99,7 @@ void BM_OpenAndDrawPlot(benchmark::State& state) {
   platform::QtCanvas canvas({1024, 768});
   std::size_t elements = 0;
   for (auto _ : state) {
-    const platform::TextReadResult text = platform::readTextLines(path);
+    const platform::TextReadResult text = platform::readTextLines(path, platform::FileText::Utf8WhenValid);
     benchmark::DoNotOptimize(text.lines.data());
     formats::THPGLDataModule plot;
     plot.HPGL_Parser(path);

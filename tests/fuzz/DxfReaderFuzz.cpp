@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // The lines as the text view holds them after the file is opened.
-  const std::vector<std::string> lines = platform::splitLines(platform::decodeFileText(bytes));
+  const std::vector<std::string> lines =
+      platform::splitLines(platform::decodeFileText(bytes, platform::FileText::Utf8WhenValid));
   const formats::DxfReadResult r = formats::readDxf(lines);
   if (!r.error.empty()) check(r.error.find("\nZeile ") != std::string::npos);
   check(r.xMin <= 0.0 && r.yMin <= 0.0 && r.xMax >= 0.0 && r.yMax >= 0.0);

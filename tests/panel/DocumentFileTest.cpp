@@ -15,6 +15,7 @@
 #include "panel/DocumentFile.h"
 #include "panel/NewDocument.h"
 #include "panel/PropertyRows.h"
+#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedUi.h"
@@ -240,6 +241,51 @@ TEST_F(DocumentFile, ALibraryDocumentFillsItsOwnGrid) {
   EXPECT_DOUBLE_EQ(height, 40.0);
   EXPECT_FALSE(panel::BibliothekLaden(biblio, width, height, dir_ / "none.tvx"));
   EXPECT_EQ(biblio.RowCount(), 1);
+}
+
+// Every reader takes a saved document's texts as the program wrote them, also where their
+// Windows-1252 bytes happen to form UTF-8 ("Ø½" is D8 BD, the UTF-8 of an Arabic letter).
+TEST_F(DocumentFile, EveryReaderTakesTheTextsAsWritten) {
+  TMainFormState saved = newDocument();
+  panel::appendObjectRow(saved, "TEXT", {{4, "Ø½\""}});
+  panel::appendObjectRow(saved, "---", {{1, "Ø¼\" Bohrung"}});
+  const auto path = dir_ / "zoll.tvx";
+  ASSERT_TRUE(panel::DokumentSpeichern(saved, path, ui_));
+  const auto textsOf = [](const panel::StringGrid& grid, int row) {
+    return Strings{grid.Cells(4, row), grid.Cells(1, row + 1)};
+  };
+  const Strings texts = {"Ø½\"", "Ø¼\" Bohrung"};
+
+  TMainFormState opened = newDocument();
+  ASSERT_TRUE(panel::DokumentOeffnen(opened, path, ui_));
+  EXPECT_EQ(textsOf(opened.DatenStringGrid, 1), texts);
+  TMainFormState imported = newDocument();
+  ASSERT_TRUE(panel::DokumentImportieren(imported, path));
+  EXPECT_EQ(textsOf(imported.DatenStringGrid, 1), texts);
+  panel::StringGrid biblio(13, 1);
+  double width = 0.0;
+  double height = 0.0;
+  ASSERT_TRUE(panel::BibliothekLaden(biblio, width, height, path));
+  EXPECT_EQ(textsOf(biblio, 1), texts);
+}
+
+// A document an editor saved as UTF-8 opens as UTF-8 when Windows-1252 holds all its characters.
+// With one that Windows-1252 lacks it opens as Windows-1252, each character beyond ASCII doubled,
+// and a save writes its texts back byte for byte.
+TEST_F(DocumentFile, AnEditorsUtf8DocumentOpensAsUtf8OnlyWhereWindows1252HoldsIt) {
+  const std::string head =
+      "[Version 2.0]\r\nAbmessungen: 50.00 50.00 -6.00 3.00 0.00\r\nNutzenfertigung: 10.00 10.00 1 1\r\n"
+      "Bearbeitung: 0 0 1 1 0 0 0\r\n...;\r\n...;\r\n...;\r\n...;\r\n...;\r\n[Konturen]\r\n";
+  const std::pair<std::string, std::string> cases[] = {{"Größe 10 °", "Größe 10 °"}, {"Größe Ω", "GrÃ¶ÃŸe Î©"}};
+  for (const auto& [text, opened] : cases) {
+    const std::string row = "TEXT;links;0.00;0.00;" + text + ";normal.cxf;1.00;-0.20;;;;ja;false\r\n";
+    const auto path = write("editor.tvx", head + row);
+    TMainFormState form = newDocument();
+    ASSERT_TRUE(panel::DokumentOeffnen(form, path, ui_));
+    EXPECT_EQ(form.DatenStringGrid.Cells(4, 1), opened);
+    ASSERT_TRUE(panel::DokumentSpeichern(form, path, ui_));
+    EXPECT_EQ(bytesOf(path), head + (text == opened ? platform::utf8ToCp1252(row) : row)) << text;
+  }
 }
 
 // Import and library loading take a version 1 file's object rows without its header row, with

@@ -1,9 +1,9 @@
 // Benchmarks of the object types on a generated document of 10,000 rows (TOOL, PLAN, PUNKT,
 // LINIE1 and the three rectangles with all their options): a full redraw onto the Qt canvas at
 // 1024 x 768, and the first drawing on a new one; editing it with the mouse (a press that selects
-// a rectangle and rebuilds the grids, one mouse move of a drag, one hover move); and a simulated
-// run at pace 0 with a null controller connected (moves per second). Runs on Qt's offscreen
-// platform; not part of the test run.
+// a rectangle and rebuilds the grids, one mouse move of a drag, one hover move); a simulated run
+// at pace 0 with a null controller connected (moves per second); and opening the same kinds in a
+// saved document of 1,000,000 rows. Runs on Qt's offscreen platform; not part of the test run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "machine/CommandLayer.h"
 #include "machine/MachineParameters.h"
 #include "panel/CncMotion.h"
+#include "panel/DocumentFile.h"
 #include "panel/DrawContext.h"
 #include "panel/HandleDrag.h"
 #include "panel/MillingRun.h"
@@ -30,23 +32,26 @@
 #include "panel/Selection.h"
 #include "platform/Clock.h"
 #include "platform/ProgramPath.h"
+#include "platform/TextFile.h"
+#include "platform/UiServices.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kOpenedRows = 1000000;
 
 std::string mm(double v) { return panel::cellText(v); }
 
-// 100 columns of 5 mm by 100 rows of 4 mm over a 520 x 420 mm panel; the kinds take turns and
-// the rectangles cycle through every compensation, direction and lead-in.
-panel::TMainFormState generatedDocument() {
+// 100 columns of 5 mm by rows of 4 mm (100 of them over a 520 x 420 mm panel for 10,000 objects);
+// the kinds take turns and the rectangles cycle through every compensation, direction and lead-in.
+panel::TMainFormState generatedDocument(int rows = kRows) {
   panel::TMainFormState form;
   form.Dokumenttyp = panel::DocumentKind::Panel;
   form.Abmessungen.Plattenbreite = 520.0;
   form.Abmessungen.Plattenhoehe = 420.0;
   const std::array<const char*, 5> korrekturen = {"innen", "innen-tasche", "aussen", "aussen-steg", "mitte"};
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < rows; ++i) {
     const double x = (i % 100) * 5.0;
     const double y = (i / 100) * 4.0;
     const int variante = i / 7;
@@ -94,7 +99,7 @@ panel::TMainFormState generatedDocument() {
     }
   }
   // Rows appended as new objects are selected; a loaded document is not.
-  for (int row = 1; row <= kRows; ++row) form.DatenStringGrid.setCells(12, row, "false");
+  for (int row = 1; row <= rows; ++row) form.DatenStringGrid.setCells(12, row, "false");
   return form;
 }
 
@@ -207,6 +212,49 @@ void BM_HoverSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HoverSearch)->Unit(benchmark::kMicrosecond);
+
+// Answers every box with OK; a refused document fails the benchmark instead.
+class SilentUi final : public platform::UiServices {
+ public:
+  platform::MsgResult messageBox(const std::string&, const std::string&, platform::MsgButtons, platform::MsgIcon,
+                                 std::optional<platform::MsgResult>) override {
+    return platform::MsgResult::Ok;
+  }
+  void Beep(unsigned, unsigned) override {}
+  std::optional<platform::FileDialogResult> openFileDialog(const platform::FileDialogRequest&) override { return {}; }
+  std::optional<platform::FileDialogResult> saveFileDialog(const platform::FileDialogRequest&) override { return {}; }
+  bool startProgram(const std::string&) override { return false; }
+};
+
+// Opening a saved document of 1,000,000 rows into a new table. Its texts are plain ASCII (read
+// as they lie), or its last row is a TEXT row whose text is Windows-1252 that is no UTF-8
+// ("Größe 10 °"), or whose Windows-1252 bytes happen to be valid UTF-8 ("Ø½\""): the whole file
+// is looked at before its reading is chosen.
+void BM_OpenDocument(benchmark::State& state) {
+  static constexpr std::array<const char*, 3> kTexts = {"", "Größe 10 °", "Ø½\""};
+  const char* text = kTexts[static_cast<std::size_t>(state.range(0))];
+  TraceFolder folder;
+  const std::filesystem::path path = folder.dir / "gross.tvx";
+  {
+    panel::TMainFormState saved = generatedDocument(kOpenedRows);
+    if (*text != '\0') panel::appendObjectRow(saved, "TEXT", {{1, "links"}, {4, text}, {5, "normal.cxf"}});
+    if (!platform::writeTextLinesAtomic(path, panel::DateiSchreiben(saved))) state.SkipWithError("not saved");
+  }
+  SilentUi ui;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<panel::TMainFormState>();
+    state.ResumeTiming();
+    if (!panel::DokumentOeffnen(*form, path, ui)) state.SkipWithError("not opened");
+    benchmark::DoNotOptimize(form->DatenStringGrid.RowCount());
+    state.PauseTiming();
+    form.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = kOpenedRows;
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_OpenDocument)->DenseRange(0, 2)->ArgNames({"text"})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Accepts everything and moves nothing.
 class NullProtocolBackend final : public machine::ProtocolBackend {

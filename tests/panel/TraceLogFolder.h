@@ -19,7 +19,9 @@ class TraceLogFolder : public ::testing::Test {
   void SetUp() override { folder_.emplace(); }
   void TearDown() override { folder_.reset(); }
 
-  static std::vector<std::string> traceLines() { return platform::readTextLines(machine::Protokolldatei()).lines; }
+  static std::vector<std::string> traceLines() {
+    return platform::readTextLines(machine::Protokolldatei(), platform::FileText::Windows1252).lines;
+  }
 
  private:
   std::optional<testsupport::ProgramFolder> folder_;

@@ -71,15 +71,29 @@ TEST_F(TempDir, WritesWindows1252WithCrLfAfterEveryLine) {
   EXPECT_EQ(bytesOf(file),
             "Modul=5\r\n\r\nxWerkst\xFC"
             "cknullpunkt=0.00\r\n");
-  const auto read = platform::readTextLines(file);
+  const auto read = platform::readTextLines(file, platform::FileText::Windows1252);
   ASSERT_EQ(read.status, platform::ReadStatus::Ok);
   EXPECT_EQ(read.lines, (std::vector<std::string>{"Modul=5", "", "xWerkstücknullpunkt=0.00"}));
   EXPECT_EQ(leftovers(), std::vector<std::string>{"out.dat"});
 }
 
+// A file the program wrote reads back as written where its bytes happen to be valid UTF-8: the
+// half inch of the second line decides for the whole file, the spelled degree of the first
+// included. Another program's file that is valid UTF-8 reads as UTF-8.
+TEST_F(TempDir, ReadsByTheRuleGivenForTheWholeFile) {
+  const fs::path file = dir_ / "text.tvx";
+  const std::vector<std::string> lines = {"Â°", "Ø½\""};
+  ASSERT_TRUE(platform::writeTextLinesAtomic(file, lines));
+  EXPECT_EQ(bytesOf(file), "\xC2\xB0\r\n\xD8\xBD\"\r\n");
+  EXPECT_EQ(platform::readTextLines(file, platform::FileText::Windows1252).lines, lines);
+  EXPECT_EQ(platform::readTextLines(file, platform::FileText::Utf8WhenValid).lines,
+            (std::vector<std::string>{"°", "\u063D\""}));
+}
+
 TEST_F(TempDir, TellsAMissingFileFromOneThatCannotBeRead) {
-  EXPECT_EQ(platform::readTextLines(dir_ / "none.dat").status, platform::ReadStatus::Missing);
-  const auto dirRead = platform::readTextLines(dir_);
+  EXPECT_EQ(platform::readTextLines(dir_ / "none.dat", platform::FileText::Windows1252).status,
+            platform::ReadStatus::Missing);
+  const auto dirRead = platform::readTextLines(dir_, platform::FileText::Windows1252);
   EXPECT_EQ(dirRead.status, platform::ReadStatus::Failed);
   EXPECT_FALSE(dirRead.error.empty());
 }
@@ -154,11 +168,11 @@ TEST_F(TempDir, OnlyRegularFilesOfASaneSizeAreRead) {
     EXPECT_FALSE(platform::readFileBytes(path, bytes, &error)) << path;
     EXPECT_EQ(error, reason) << path;
     EXPECT_TRUE(bytes.empty());
-    const auto lines = platform::readTextLines(path);
+    const auto lines = platform::readTextLines(path, platform::FileText::Windows1252);
     EXPECT_EQ(lines.status, platform::ReadStatus::Failed) << path;
     EXPECT_EQ(lines.error, reason) << path;
   }
-  const auto missing = platform::readTextLines(dir_ / "none.dat");
+  const auto missing = platform::readTextLines(dir_ / "none.dat", platform::FileText::Windows1252);
   EXPECT_EQ(missing.error, std::strerror(ENOENT));
 }
 

@@ -173,7 +173,7 @@ void MainWindowTest::theStopButtonEndsTheSimulation() {
   QTRY_VERIFY_WITH_TIMEOUT(!runActive(), kTimeoutMs);
 
   QVERIFY(std::find(progress_.begin(), progress_.end(), kPoints) == progress_.end());
-  const auto trace = platform::readTextLines(machine::Protokolldatei()).lines;
+  const auto trace = platform::readTextLines(machine::Protokolldatei(), platform::FileText::Windows1252).lines;
   QVERIFY(std::find(trace.begin(), trace.end(), "cncNachBearbeitung(1)") != trace.end());
   QVERIFY(child<QPushButton>("FraesenStartenBitBtn")->isVisible());
   QVERIFY(!rig_->params.bAbbruch);

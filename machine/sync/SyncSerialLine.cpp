@@ -131,9 +131,11 @@ bool SyncSerialLine::bringInStep(platform::SerialPort& port) {
 }
 
 SyncSerialLine::Sent SyncSerialLine::send(const std::string& text, char terminator, bool heldByStop) {
+  // The port is taken under the lock that close() waits for: once it has taken the port away, no
+  // call writes to it any more.
+  std::lock_guard io(ioMutex_);
   const auto port = currentPort();
   if (!port) return Sent::NoPort;
-  std::lock_guard io(ioMutex_);
   const SyncAnswer answer = syncAnswerOf(text);
   const bool inStepFirst = answer != SyncAnswer::Identification && answer != SyncAnswer::Stop;
   // A motion sent into a line out of step could take a stray line for its answer and its end; a
@@ -212,6 +214,7 @@ SyncLine SyncSerialLine::readAnswer(platform::SerialPort& port) {
 }
 
 SyncLine SyncSerialLine::answer() {
+  std::lock_guard io(ioMutex_);
   const auto port = currentPort();
   if (!port) {
     // Nothing can come: a wait for idle must not go on for ever.
@@ -219,18 +222,17 @@ SyncLine SyncSerialLine::answer() {
     account_.answerLine(SyncLine{});
     return SyncLine{};
   }
-  std::lock_guard io(ioMutex_);
   return readAnswer(*port);
 }
 
 void SyncSerialLine::waitUntilIdle() {
+  std::lock_guard io(ioMutex_);
   const auto port = currentPort();
   if (!port) {
     std::lock_guard lock(accountMutex_);
     account_.unaskedLine(SyncLine{});
     return;
   }
-  std::lock_guard io(ioMutex_);
   // A stop since the last command ends the wait at once, and the unit stands, even if the busy
   // answer of the move it cut short was read after it.
   const auto stopped = [this] {
@@ -266,14 +268,14 @@ void SyncSerialLine::waitUntilIdle() {
 }
 
 void SyncSerialLine::stop(const std::string& command) {
+  // The stop goes out at once, between whatever else is on the line; nobody reads its answer,
+  // which the identification before the next command reads past.
+  std::lock_guard write(writeMutex_);
   const auto port = currentPort();
   if (!port) {
     markIdle();
     return;
   }
-  // The stop goes out at once, between whatever else is on the line; nobody reads its answer,
-  // which the identification before the next command reads past.
-  std::lock_guard write(writeMutex_);
   if (port->write(command + kSyncCr, kWriteTimeout) != platform::SerialWrite::Done)
     trace("Befehl nicht gesendet: " + command);
   std::lock_guard lock(accountMutex_);

@@ -130,6 +130,11 @@ void SyncSim::sendRaw(const std::string& bytes) {
   }
 }
 
+void SyncSim::onEvent(std::function<void(const SyncCommand&, const Positions&)> log) {
+  std::lock_guard lock(mutex_);
+  log_ = std::move(log);
+}
+
 bool SyncSim::waitUntilTaken(std::chrono::milliseconds timeout) const {
   // What the unit sent and the program has not read waits in the slave side's queue.
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -221,6 +226,7 @@ void SyncSim::finishDueMotion() {
   positions_ = *target_;
   target_.reset();
   write(kIdle);
+  if (log_) log_(SyncCommand{"", 0}, positions_);
 }
 
 void SyncSim::handle(const SyncCommand& command) {
@@ -304,6 +310,7 @@ void SyncSim::serve() {
         if (c == kCr || c == kExecute) {
           commands_.push_back(SyncCommand{partial_, c});
           const SyncCommand command = commands_.back();
+          if (log_) log_(command, positions_);
           partial_.clear();
           if (holdFrom_ && command.text == *holdFrom_) {
             holding_ = true;

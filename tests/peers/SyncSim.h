@@ -68,6 +68,9 @@ class SyncSim {
   void setNoise(bool on, const std::string& bytes = std::string(64, 'x'));
   // Writes bytes to the line unasked.
   void sendRaw(const std::string& bytes);
+  // Called on the serving thread with every command as it comes, and with the unit's position
+  // after each motion has ended (`text` empty); for the stand-alone program's log.
+  void onEvent(std::function<void(const SyncCommand&, const Positions&)> log);
   // Waits until the program has read everything the unit sent; false when the time-out ran out.
   bool waitUntilTaken(std::chrono::milliseconds timeout) const;
 
@@ -125,6 +128,7 @@ class SyncSim {
   bool holding_ = false;
   std::vector<SyncCommand> held_;
   std::map<std::string, std::string> answers_;
+  std::function<void(const SyncCommand&, const Positions&)> log_;
 
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     if (c.terminator == 0) {
       std::printf("   stands at x %d, y %d, z %d\n", p[0], p[1], p[2]);
     } else {
-      std::printf("<- %s%s\n", machine::Steuerzeichen_darstellen(c.text).c_str(), c.terminator == 0x01 ? " <EXEC>" : "");
+      std::printf("<- %s%s\n", machine::Steuerzeichen_darstellen(c.text).c_str(),
+                  c.terminator == 0x01 ? " <EXEC>" : "");
     }
     std::fflush(stdout);
   });

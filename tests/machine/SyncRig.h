@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "SyncSim.h"
 #include "machine/sync/TBeryl.h"
@@ -25,6 +28,14 @@ inline constexpr const char* kKyroKennung = "Vorudoz V1.1";
 
 inline std::string cr(const std::string& text) { return text + '\r'; }
 inline std::string exec(const std::string& text) { return text + '\x01'; }
+
+// What a call of the driver on a thread of its own gave, as a worker or the GUI thread makes it:
+// its result, or the failure code it threw.
+template <typename T>
+struct Outcome {
+  T value{};
+  int code = 0;
+};
 
 class SyncRig : public ::testing::Test {
  protected:
@@ -46,6 +57,31 @@ class SyncRig : public ::testing::Test {
     EXPECT_TRUE(kyroDriver->Verbinden(kSyncPort));
     return *kyroDriver;
   }
+
+  // Wide enough that only a hang runs it out.
+  static constexpr auto kGuard = std::chrono::seconds(20);
+
+  template <typename Call>
+  static auto onThread(Call call) {
+    using T = std::invoke_result_t<Call&>;
+    return std::async(std::launch::async, [call = std::move(call)]() mutable {
+      try {
+        return Outcome<T>{call(), 0};
+      } catch (int code) {
+        return Outcome<T>{T{}, code};
+      }
+    });
+  }
+  // The outcome once the call has returned. Should it hang, the unit's line is closed, which ends
+  // whatever the driver waits for: the test fails instead of waiting for ever.
+  template <typename T>
+  std::optional<Outcome<T>> finished(std::future<Outcome<T>>& call) {
+    if (call.wait_for(kGuard) == std::future_status::ready) return call.get();
+    sim.reset();
+    call.wait();
+    return std::nullopt;
+  }
+  bool received(const std::string& text, int count = 1) { return sim->waitForCommand(text, kGuard, count); }
 
   testsupport::ProgramFolder folder;
   testsupport::ScriptedUi ui;

@@ -361,19 +361,11 @@ TEST_F(SyncRig, AStopTheUnitHasNotYetTakenReleasesTheWaitAndGoesBeforeTheNextCom
   EXPECT_FALSE(sim->moving());
 }
 
-// A call of the driver on a thread of its own, as a worker or the GUI thread makes it: the
-// position it read, or the failure code it threw.
-struct Outcome {
-  int steps = 0;
-  int code = 0;
-};
-
 // The driver called on threads of their own, as a worker and the GUI thread call it, with a clock
 // that moves only as the test says: unless a test moves it, no answer is ever given up for
 // silence, and nothing rests on how fast the threads run.
 class SyncLine : public SyncRig {
  protected:
-  static constexpr auto kGuard = 20s;
   static constexpr int kStands = 123;
 
   machine::TBeryl& unit() {
@@ -382,25 +374,6 @@ class SyncLine : public SyncRig {
     sim->setMoveDuration(30s);
     return driver;
   }
-  static std::future<Outcome> onThread(std::function<int()> call) {
-    return std::async(std::launch::async, [call = std::move(call)] {
-      try {
-        return Outcome{call(), 0};
-      } catch (int code) {
-        return Outcome{0, code};
-      }
-    });
-  }
-  // The outcome once the call has returned. Should it hang, the unit's line is closed, which ends
-  // whatever the driver waits for: the test fails instead of waiting for ever.
-  std::optional<Outcome> finished(std::future<Outcome>& call) {
-    if (call.wait_for(kGuard) == std::future_status::ready) return call.get();
-    sim.reset();
-    call.wait();
-    return std::nullopt;
-  }
-  bool received(const std::string& text, int count = 1) { return sim->waitForCommand(text, kGuard, count); }
-
   testsupport::ManualClock clock;
 };
 
@@ -426,7 +399,7 @@ TEST_F(SyncLine, EveryCommandAfterAStopGetsItsOwnAnswer) {
   const struct {
     const char* name;
     // Plays the moment and returns the worker's call and the stop's.
-    std::function<std::pair<std::future<Outcome>, std::future<Outcome>>(Driver&)> play;
+    std::function<std::pair<std::future<Outcome<int>>, std::future<Outcome<int>>>(Driver&)> play;
   } cases[] = {
       {"during the move's start answer",
        [&](Driver& d) {
@@ -472,7 +445,7 @@ TEST_F(SyncLine, EveryCommandAfterAStopGetsItsOwnAnswer) {
          auto stopped = onThread(stop(d));
          EXPECT_TRUE(received("@B"));
          sim->letGo();
-         EXPECT_EQ(finished(stopped).value_or(Outcome{0, -1}).code, 0);
+         EXPECT_EQ(finished(stopped).value_or(Outcome<int>{0, -1}).code, 0);
          auto worker = onThread([&d] {
            const std::string answer = d.Antwort_lesen();
            return answer == "@Lx" + std::to_string(kStands) + "\r" ? d.Wert_abfragen('x') : -1;
@@ -499,7 +472,7 @@ TEST_F(SyncLine, EveryCommandAfterAStopGetsItsOwnAnswer) {
     ASSERT_TRUE(stopOutcome && workerOutcome) << "hangs";
     EXPECT_EQ(stopOutcome->code, 0);
     EXPECT_EQ(workerOutcome->code, 0);
-    EXPECT_EQ(workerOutcome->steps, kStands);
+    EXPECT_EQ(workerOutcome->value, kStands);
     EXPECT_FALSE(sim->moving());
     EXPECT_FALSE(driver.busy());
     // And so does the command after it.
@@ -508,7 +481,7 @@ TEST_F(SyncLine, EveryCommandAfterAStopGetsItsOwnAnswer) {
     const auto nextOutcome = finished(next);
     ASSERT_TRUE(nextOutcome) << "hangs";
     EXPECT_EQ(nextOutcome->code, 0);
-    EXPECT_EQ(nextOutcome->steps, kStands + 1);
+    EXPECT_EQ(nextOutcome->value, kStands + 1);
   }
 }
 
@@ -548,7 +521,7 @@ TEST_F(SyncLine, BytesThatNeverEndAnAnswerAreAFailureNeverAWaitForEver) {
     const auto outcome = finished(call);
     ASSERT_TRUE(outcome) << "waits for ever";
     EXPECT_EQ(outcome->code, c.code);
-    EXPECT_EQ(outcome->steps, c.result);
+    EXPECT_EQ(outcome->value, c.result);
     clock.stepOnEveryReading(0);
   }
 }
@@ -579,7 +552,7 @@ TEST_F(SyncLine, StatusLinesWithoutEndHoldNoQueryAndAWaitForIdleUntilAStop) {
     const auto outcome = finished(call);
     ASSERT_TRUE(outcome) << "waits for ever";
     EXPECT_EQ(outcome->code, c.code);
-    EXPECT_EQ(outcome->steps, c.result);
+    EXPECT_EQ(outcome->value, c.result);
     EXPECT_TRUE(driver.busy());
     clock.stepOnEveryReading(0);
   }

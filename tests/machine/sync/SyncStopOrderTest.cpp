@@ -17,15 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kGuard = 20s;
 constexpr int kStart = 100;
 const std::string kIdle = "\x02\r";
-
-// What a call on a thread of its own gave: the positions it read, or the code it threw.
-struct JobOutcome {
-  std::vector<int> positions;
-  int code = 0;
-};
 
 class SyncStopOrder : public SyncRig {
  protected:
@@ -35,25 +28,6 @@ class SyncStopOrder : public SyncRig {
     sim->setMoveDuration(30s);
     return driver;
   }
-  static std::future<JobOutcome> onThread(std::function<std::vector<int>()> call) {
-    return std::async(std::launch::async, [call = std::move(call)] {
-      try {
-        return JobOutcome{call(), 0};
-      } catch (int code) {
-        return JobOutcome{{}, code};
-      }
-    });
-  }
-  // The outcome once the call has returned. Should it hang, the unit's line is closed, which ends
-  // whatever the driver waits for: the test fails instead of waiting for ever.
-  std::optional<JobOutcome> finished(std::future<JobOutcome>& call) {
-    if (call.wait_for(kGuard) == std::future_status::ready) return call.get();
-    sim.reset();
-    call.wait();
-    return std::nullopt;
-  }
-  bool received(const std::string& text, int count = 1) { return sim->waitForCommand(text, kGuard, count); }
-
   // The driver's clock stands still: no answer is ever given up for silence.
   testsupport::ManualClock clock;
 };
@@ -152,7 +126,7 @@ TEST_F(SyncStopOrder, TheJobAfterAStopReadsThePositionsTheUnitHas) {
         const auto done = finished(job);
         ASSERT_TRUE(done) << "hangs";
         EXPECT_EQ(done->code, 0);
-        EXPECT_EQ(done->positions, (std::vector<int>{order.stands + 100, order.stands + 200}));
+        EXPECT_EQ(done->value, (std::vector<int>{order.stands + 100, order.stands + 200}));
         EXPECT_EQ(sim->positions()[0], order.stands + 200);
         EXPECT_FALSE(sim->moving());
         EXPECT_FALSE(driver.busy());

@@ -33,8 +33,8 @@
 #include "platform/Clock.h"
 #include "platform/ProgramPath.h"
 #include "platform/TextFile.h"
-#include "platform/UiServices.h"
 #include "platform/qt/QtCanvas.h"
+#include "support/ScriptedUi.h"
 
 namespace {
 
@@ -213,19 +213,6 @@ void BM_HoverSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverSearch)->Unit(benchmark::kMicrosecond);
 
-// Answers every box with OK; a refused document fails the benchmark instead.
-class SilentUi final : public platform::UiServices {
- public:
-  platform::MsgResult messageBox(const std::string&, const std::string&, platform::MsgButtons, platform::MsgIcon,
-                                 std::optional<platform::MsgResult>) override {
-    return platform::MsgResult::Ok;
-  }
-  void Beep(unsigned, unsigned) override {}
-  std::optional<platform::FileDialogResult> openFileDialog(const platform::FileDialogRequest&) override { return {}; }
-  std::optional<platform::FileDialogResult> saveFileDialog(const platform::FileDialogRequest&) override { return {}; }
-  bool startProgram(const std::string&) override { return false; }
-};
-
 // Opening a saved document of 1,000,000 rows into a new table. Its texts are plain ASCII (read
 // as they lie), or its last row is a TEXT row whose text is Windows-1252 that is no UTF-8
 // ("Größe 10 °"), or whose Windows-1252 bytes happen to be valid UTF-8 ("Ø½\""): the whole file
@@ -240,7 +227,7 @@ void BM_OpenDocument(benchmark::State& state) {
     if (*text != '\0') panel::appendObjectRow(saved, "TEXT", {{1, "links"}, {4, text}, {5, "normal.cxf"}});
     if (!platform::writeTextLinesAtomic(path, panel::DateiSchreiben(saved))) state.SkipWithError("not saved");
   }
-  SilentUi ui;
+  testsupport::ScriptedUi ui;
   for (auto _ : state) {
     state.PauseTiming();
     auto form = std::make_unique<panel::TMainFormState>();

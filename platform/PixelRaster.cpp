@@ -66,7 +66,8 @@ bool stepRange(std::int64_t start, int sign, std::int64_t n, int size, std::int6
 }  // namespace
 
 std::int64_t rasterLine(const PixelBuffer& buffer, Point from, Point to, std::uint32_t argb, PenStyle style,
-                        RasterOp op, std::int64_t phase) {
+                        RasterOp op, std::int64_t phase, std::int64_t* walked) {
+  if (walked != nullptr) *walked = 0;
   const std::int64_t dx = static_cast<std::int64_t>(to.x) - from.x;
   const std::int64_t dy = static_cast<std::int64_t>(to.y) - from.y;
   const std::int64_t adx = std::llabs(dx);
@@ -96,7 +97,9 @@ std::int64_t rasterLine(const PixelBuffer& buffer, Point from, Point to, std::ui
   std::int64_t q = start / twoN;
   std::int64_t r = start % twoN;
   const DashPattern pattern = patternOf(style);
+  std::int64_t steps = 0;
   for (std::int64_t i = first; i <= last; ++i) {
+    ++steps;
     const std::int64_t major = major0 + majorSign * i;
     const std::int64_t minor = minor0 + minorSign * q;
     if (minor >= 0 && minor < minorSize && drawnAt(pattern, phase + i)) {
@@ -111,6 +114,7 @@ std::int64_t rasterLine(const PixelBuffer& buffer, Point from, Point to, std::ui
       r -= twoN;
     }
   }
+  if (walked != nullptr) *walked = steps;
   return n;
 }
 

@@ -31,9 +31,11 @@ enum class RasterOp { Copy, NotXor };
 // nothing. The dash patterns are those of one-pixel pens (Dash 4 on 2 off, Dot 1 on 2 off,
 // DashDot 4-2-1-2, DashDotDot 4-2-1-2-1-2), entered `phase` pixels in (0: at the start of a
 // pattern); Clear draws nothing. `argb` is the pixel value to write (0xFFRRGGBB). Returns the
-// number of pixels the line steps over, the phase for a line that goes on from its end.
+// number of pixels the line steps over, the phase for a line that goes on from its end. When
+// `walked` is given, it receives the number of steps the drawing took: at most the buffer's width
+// or height (along the line's longer axis), however long the line.
 std::int64_t rasterLine(const PixelBuffer& buffer, Point from, Point to, std::uint32_t argb, PenStyle style,
-                        RasterOp op, std::int64_t phase = 0);
+                        RasterOp op, std::int64_t phase = 0, std::int64_t* walked = nullptr);
 
 // An arc of the ellipse with centre (cx, cy) and half-axes rx, ry (pixels), from the parametric
 // angle `startDegrees` counter-clockwise on the screen over `spanDegrees`, as a chain of short

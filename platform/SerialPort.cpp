@@ -178,9 +178,9 @@ SerialWrite SerialPort::write(std::string_view bytes, std::chrono::milliseconds 
     if (n < 0 && errno == EIO) return SerialWrite::HangUp;
     if (n < 0 && errno != EAGAIN) return SerialWrite::Failed;
 
-    // The output queue is full: wait until it drains or the deadline passes.
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // The output queue is full: wait until it drains or the deadline passes. Rounded up, so that
+    // the write never gives up before its deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return SerialWrite::TimedOut;
     pollfd pfd{fd_, POLLOUT, 0};
     const int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));

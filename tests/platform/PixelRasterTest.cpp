@@ -2,7 +2,6 @@
 // raster operation, and that coordinates far off the buffer are clipped, not walked.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -127,18 +126,22 @@ TEST(RasterLine, NotXorTwiceRestoresThePixels) {
 }
 
 TEST(RasterLine, FarOffCoordinatesAreClippedToTheSameLine) {
-  // A line far longer than the buffer draws the pixels the same line has on the buffer, and costs
-  // no more than crossing it.
+  // A line far longer than the buffer draws the pixels the same line has on the buffer, and walks
+  // no more steps than crossing the buffer takes: one per column of a flat line, one per row of a
+  // steep one, none for a line that misses the buffer.
   constexpr int kFar = 1 << 24;
   Pixels far(16, 16);
   Pixels axes(16, 16);
   Pixels near(16, 16);
-  const auto start = std::chrono::steady_clock::now();
-  platform::rasterLine(far.buffer(), {-kFar, -kFar / 2}, {kFar, kFar / 2}, kInk, PenStyle::Dot, RasterOp::Copy);
-  platform::rasterLine(axes.buffer(), {-kFar, 3}, {kFar, 3}, kInk, PenStyle::Solid, RasterOp::Copy);
-  platform::rasterLine(axes.buffer(), {5, kFar}, {5, -kFar}, kInk, PenStyle::Solid, RasterOp::Copy);
-  platform::rasterLine(axes.buffer(), {kFar, kFar}, {kFar + 9, kFar - 9}, kInk, PenStyle::Solid, RasterOp::Copy);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  const auto walk = [](Pixels& p, Point from, Point to, PenStyle style) {
+    std::int64_t walked = -1;
+    platform::rasterLine(p.buffer(), from, to, kInk, style, RasterOp::Copy, 0, &walked);
+    return walked;
+  };
+  EXPECT_EQ(walk(far, {-kFar, -kFar / 2}, {kFar, kFar / 2}, PenStyle::Dot), 16);
+  EXPECT_EQ(walk(axes, {-kFar, 3}, {kFar, 3}, PenStyle::Solid), 16);
+  EXPECT_EQ(walk(axes, {5, kFar}, {5, -kFar}, PenStyle::Solid), 16);
+  EXPECT_EQ(walk(axes, {kFar, kFar}, {kFar + 9, kFar - 9}, PenStyle::Solid), 0);
   platform::rasterLine(near.buffer(), {-2, -1}, {18, 9}, kInk, PenStyle::Solid, RasterOp::Copy);
   for (int x = 0; x < 16; ++x) {
     // The slope 1/2 through the origin: the far line's pixels lie on it.

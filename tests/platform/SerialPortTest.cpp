@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 #include <utility>
@@ -25,6 +26,12 @@ using platform::SerialPort;
 using platform::SerialRead;
 using platform::SerialWait;
 using platform::SerialWrite;
+
+// How long a wait for something the port or the kernel does at once may take before the test
+// calls it a hang: a bound against a hang only, never a measure of speed.
+constexpr auto kPatience = 30s;
+
+int patienceMs() { return static_cast<int>(std::chrono::milliseconds(kPatience).count()); }
 
 // The master side of a pseudo-terminal; the port under test opens its slave.
 class Pty {
@@ -46,14 +53,26 @@ class Pty {
   void send(const std::string& bytes) const {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // Reads what the port wrote, waiting up to a second for the first byte.
+  // Reads what the port wrote, waiting for the first byte.
   std::string receive() const {
     pollfd pfd{master_, POLLIN, 0};
-    if (::poll(&pfd, 1, 1000) != 1) return {};
+    if (::poll(&pfd, 1, patienceMs()) != 1) return {};
     std::string out(256, '\0');
     const ssize_t n = ::read(master_, out.data(), out.size());
     out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return out;
+  }
+  // Reads everything the port has written so far, without waiting; how many bytes that was.
+  std::size_t drain() const {
+    std::size_t total = 0;
+    std::string chunk(4096, '\0');
+    for (;;) {
+      pollfd pfd{master_, POLLIN, 0};
+      if (::poll(&pfd, 1, 0) != 1 || (pfd.revents & POLLIN) == 0) return total;
+      const ssize_t n = ::read(master_, chunk.data(), chunk.size());
+      if (n <= 0) return total;
+      total += static_cast<std::size_t>(n);
+    }
   }
   void closeMaster() {
     if (master_ >= 0) ::close(master_);
@@ -64,6 +83,16 @@ class Pty {
   int master_ = -1;
   std::string path_;
 };
+
+// Waits for a call that blocks on the port to return. One that has not returned within the
+// patience fails the test: `release` then ends it (a hang-up, a wake), so that the test ends too.
+template <class T>
+bool returns(std::future<T>& call, const std::function<void()>& release) {
+  if (call.wait_for(kPatience) == std::future_status::ready) return true;
+  release();
+  call.wait();
+  return false;
+}
 
 std::unique_ptr<SerialPort> openOrFail(const std::string& path,
                                        platform::ModemLines lines = platform::ModemLines::DtrOffRtsOn) {
@@ -76,7 +105,7 @@ std::unique_ptr<SerialPort> openOrFail(const std::string& path,
 bool inputArrives(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   pollfd pfd{fd, POLLIN, 0};
-  const bool ready = ::poll(&pfd, 1, 1000) == 1;
+  const bool ready = ::poll(&pfd, 1, patienceMs()) == 1;
   ::close(fd);
   return ready;
 }
@@ -169,10 +198,17 @@ TEST(SerialPort, PurgeDropsWhatWasReceivedBefore) {
 TEST(SerialPort, AWriteTheLineCannotTakeEndsAtItsDeadline) {
   Pty pty;
   auto port = openOrFail(pty.path());
-  // Nobody reads the master, so the terminal's queues fill up and the write must give up.
+  // Nobody reads the master, so the terminal's queues fill up: the write returns all the same,
+  // having waited for the line to its deadline, with part of the bytes sent and the rest not.
+  const std::string bytes(1 << 20, 'x');
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(port->write(std::string(1 << 20, 'x'), 50ms), SerialWrite::TimedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  auto writer = std::async(std::launch::async, [&] { return port->write(bytes, 50ms); });
+  ASSERT_TRUE(returns(writer, [&] { pty.closeMaster(); })) << "the write waits for a line nobody reads";
+  EXPECT_EQ(writer.get(), SerialWrite::TimedOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+  const std::size_t sent = pty.drain();
+  EXPECT_GT(sent, 0u);
+  EXPECT_LT(sent, bytes.size());
 }
 
 TEST(SerialPort, AReadWithADeadlineTakesWhatArrivedUpToItsLimit) {
@@ -186,14 +222,14 @@ TEST(SerialPort, AReadWithADeadlineTakesWhatArrivedUpToItsLimit) {
   EXPECT_TRUE(got.empty());
 
   pty.send("abcdef");
-  while (got.size() < 4 && port->readAvailable(got, 4 - got.size(), 1000ms) == SerialWait::Data) {
+  while (got.size() < 4 && port->readAvailable(got, 4 - got.size(), kPatience) == SerialWait::Data) {
   }
   EXPECT_EQ(got, "abcd");
-  EXPECT_EQ(port->readAvailable(got, 10, 1000ms), SerialWait::Data);
+  EXPECT_EQ(port->readAvailable(got, 10, kPatience), SerialWait::Data);
   EXPECT_EQ(got, "abcdef");
 
   port->wakeReader();
-  EXPECT_EQ(port->readAvailable(got, 10, 5000ms), SerialWait::Woken);
+  EXPECT_EQ(port->readAvailable(got, 10, kPatience), SerialWait::Woken);
 }
 
 TEST(SerialPort, AReadWithADeadlineSeesTheHangUp) {
@@ -201,7 +237,7 @@ TEST(SerialPort, AReadWithADeadlineSeesTheHangUp) {
   auto port = openOrFail(pty.path());
   pty.closeMaster();
   std::string got;
-  EXPECT_EQ(port->readAvailable(got, 10, 5000ms), SerialWait::HangUp);
+  EXPECT_EQ(port->readAvailable(got, 10, kPatience), SerialWait::HangUp);
 }
 
 TEST(SerialPort, AWokenReadReturnsAndStaysWoken) {
@@ -213,7 +249,7 @@ TEST(SerialPort, AWokenReadReturnsAndStaysWoken) {
   });
   EXPECT_EQ(reader.wait_for(50ms), std::future_status::timeout);
   port->wakeReader();
-  ASSERT_EQ(reader.wait_for(5s), std::future_status::ready);
+  ASSERT_TRUE(returns(reader, [&] { pty.closeMaster(); })) << "the wake did not end the read";
   EXPECT_EQ(reader.get(), SerialRead::Woken);
   char c = 0;
   EXPECT_EQ(port->readByte(c), SerialRead::Woken);
@@ -227,7 +263,7 @@ TEST(SerialPort, AClosedMasterIsAHangUpForReadsAndWrites) {
     return port->readByte(c);
   });
   pty.closeMaster();
-  ASSERT_EQ(reader.wait_for(5s), std::future_status::ready);
+  ASSERT_TRUE(returns(reader, [&] { port->wakeReader(); })) << "the hang-up did not end the read";
   EXPECT_EQ(reader.get(), SerialRead::HangUp);
   char c = 0;
   EXPECT_EQ(port->readByte(c), SerialRead::HangUp);

@@ -273,6 +273,10 @@ void MenusWindowTest::theAboutDialogClosesItselfAfterTwoSeconds() {
   bool seenVisible = false;
   QString title;
   QSize size;
+  // The timer that closes the dialog, as it runs while the dialog is shown.
+  bool timerRuns = false;
+  bool timerOnce = false;
+  int timerMs = -1;
   qint64 shownMs = -1;
   QTimer::singleShot(0, this, [&] {
     QElapsedTimer shown;
@@ -283,6 +287,11 @@ void MenusWindowTest::theAboutDialogClosesItselfAfterTwoSeconds() {
       seenVisible = dialog->isVisible();
       title = dialog->windowTitle();
       size = dialog->size();
+      if (const auto* timer = dialog->findChild<QTimer*>(QStringLiteral("Timer"))) {
+        timerRuns = timer->isActive();
+        timerOnce = timer->isSingleShot();
+        timerMs = timer->interval();
+      }
     });
     child<QAction>("MenuInfo")->trigger();
     shownMs = shown.elapsed();
@@ -291,7 +300,12 @@ void MenusWindowTest::theAboutDialogClosesItselfAfterTwoSeconds() {
   QVERIFY(seenVisible);
   QCOMPARE(title, QStringLiteral("Info"));
   QCOMPARE(size, QSize(342, 455));
-  QVERIFY2(shownMs >= 1900 && shownMs < 10000, std::to_string(shownMs).c_str());
+  // It closed itself by its two-second timer, once that had run (a coarse timer may fire up to a
+  // twentieth early).
+  QVERIFY(timerRuns);
+  QVERIFY(timerOnce);
+  QCOMPARE(timerMs, 2000);
+  QVERIFY2(shownMs >= 1900, std::to_string(shownMs).c_str());
 }
 
 QTEST_MAIN(MenusWindowTest)

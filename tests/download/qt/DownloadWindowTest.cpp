@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -16,7 +15,12 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "BootRig.h"
 #include "download/DownloadForm.h"
@@ -30,6 +34,18 @@
 namespace {
 
 constexpr int kTimeoutMs = 60000;
+
+// The real clock, which calls `onFirstPause` on the thread that pauses first, before that pause.
+class FirstPauseClock final : public platform::Clock {
+ public:
+  std::int64_t nowMicros() override { return platform::systemClock().nowMicros(); }
+  void sleepMicros(std::int64_t micros) override {
+    if (auto hook = std::exchange(onFirstPause, nullptr)) hook();
+    platform::systemClock().sleepMicros(micros);
+  }
+  // Set before the download starts; the download's thread takes it.
+  std::function<void()> onFirstPause;
+};
 
 }  // namespace
 
@@ -62,10 +78,15 @@ class DownloadWindowTest : public QObject {
   void download();
 
   std::unique_ptr<downloadtest::BootRig> rig_;
+  FirstPauseClock clock_;
   testsupport::ScriptedUi ui_;
   std::unique_ptr<platform::QtGuiDispatcher> gui_;
   std::unique_ptr<download::TForm1> form_;
   std::unique_ptr<downloadqt::DownloadWindow> window_;
+  // Shared with the download's thread at its first pause.
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> handled_{false};
+  std::atomic<bool> waitedInVain_{false};
 };
 
 // The application as ranvik sets it up. The install step brings Qt's translations: without them
@@ -77,9 +98,12 @@ void DownloadWindowTest::init() {
   peers::BootSim::Options options;
   options.wireBaud = 9600;
   rig_ = std::make_unique<downloadtest::BootRig>(options);
+  paused_ = false;
+  handled_ = false;
+  waitedInVain_ = false;
   gui_ = std::make_unique<platform::QtGuiDispatcher>();
   form_ = std::make_unique<download::TForm1>(
-      download::DownloadFormServices{ui_, *gui_, platform::systemClock(), downloadtest::testTiming()});
+      download::DownloadFormServices{ui_, *gui_, clock_, downloadtest::testTiming()});
   form_->FormCreate();
   window_ = std::make_unique<downloadqt::DownloadWindow>(*form_);
   window_->show();
@@ -88,6 +112,8 @@ void DownloadWindowTest::init() {
 void DownloadWindowTest::cleanup() {
   window_.reset();
   form_.reset();
+  // A download that never paused left it; no download runs any more.
+  clock_.onFirstPause = nullptr;
   gui_.reset();
   ui_.clear();
   rig_.reset();
@@ -141,17 +167,21 @@ void DownloadWindowTest::aFolderChoiceFillsTheListAndAChoiceOffersTheDownload() 
 
 void DownloadWindowTest::aDownloadRunsWhileTheWindowStaysResponsiveAndCanBeCancelled() {
   chooseFile();
-  QElapsedTimer sinceTick;
-  qint64 longestPause = 0;
-  int ticks = 0;
-  QTimer ticker;
-  ticker.setInterval(10);
-  connect(&ticker, &QTimer::timeout, this, [&] {
-    longestPause = std::max(longestPause, sinceTick.restart());
-    ++ticks;
+  // At its first pause, in waking the controller (which alone pauses for seconds), the download
+  // waits until the window's event loop has run a timer of its own since: a window that waited
+  // for the download could not.
+  QTimer looking;
+  connect(&looking, &QTimer::timeout, this, [this] {
+    if (paused_) handled_ = true;
   });
-  sinceTick.start();
-  ticker.start();
+  looking.start(1);
+  clock_.onFirstPause = [this] {
+    paused_ = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs / 2);
+    while (!handled_ && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitedInVain_ = !handled_;
+  };
 
   QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
   QVERIFY(!child<QPushButton>("Button1")->isEnabled());
@@ -159,14 +189,12 @@ void DownloadWindowTest::aDownloadRunsWhileTheWindowStaysResponsiveAndCanBeCance
   QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>("Edit1")->text(), QStringLiteral("Programming Device "), kTimeoutMs);
   QTest::mouseClick(child<QPushButton>("CancelButton"), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("Button1")->isEnabled(), kTimeoutMs);
-  ticker.stop();
+  QVERIFY(handled_);
+  QVERIFY(!waitedInVain_);
 
   QCOMPARE(child<QLineEdit>("Edit1")->text(), QStringLiteral("Cancelled"));
   QVERIFY(!child<QPushButton>("CancelButton")->isEnabled());
   QCOMPARE(ui_.messageBoxes().size(), std::size_t{1});
-  // The wake-up alone pauses for seconds; the event loop went on all the while.
-  QVERIFY2(ticks >= 50, qPrintable(QString::number(ticks)));
-  QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
 }
 
 void DownloadWindowTest::aFileJoinedFromTwoImagesIsWrittenWhole() {

@@ -5,7 +5,6 @@
 // let go; and a travel to a stored position on a step/direction controller shows no box.
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -330,15 +329,24 @@ void MachineDialogKeysTest::aHeldJogKeyEndsWithTheStepUnderWayWhenItIsLetGo() {
 
   sim->setMoveDuration(std::chrono::milliseconds(400));
   const std::size_t before = sim->commands().size();
+  const auto count = [&](const std::string& command) {
+    const auto all = sim->commands();
+    return static_cast<int>(std::count(all.begin(), all.end(), command));
+  };
+  const int zRead = count("@Lz");
   key(QEvent::KeyPress, false, false);
   QVERIFY(model.faehrt());
   QTRY_VERIFY_WITH_TIMEOUT(sim->moving(), kTimeoutMs);
-  // While the step runs, each repeat is dropped at once: twenty of them that each waited for the
-  // busy worker would hold the GUI thread a second.
-  QElapsedTimer served;
-  served.start();
+  // The key stays down while the step runs and on after the worker has ended it and asked for
+  // the position (z last), with nothing served between the repeats: the step's end has not
+  // reached the GUI thread, so for the dialog the step is still under way. Every repeat is
+  // dropped at once, none left waiting. One that went to the worker would wait for it while it
+  // runs the step, holding the GUI thread up, and once it is free would start a second step.
   for (int i = 0; i < 20; ++i) repeat(false);
-  QVERIFY2(served.elapsed() < 500, qPrintable(QString::number(served.elapsed())));
+  QVERIFY(sim->waitForCommand("@Lz", std::chrono::milliseconds(kTimeoutMs), zRead + 1));
+  for (int i = 0; i < 20; ++i) repeat(false);
+  QVERIFY(model.faehrt());
+  QVERIFY(!model.wiederholungWartet());
   QTRY_VERIFY_WITH_TIMEOUT(!model.faehrt(), kTimeoutMs);
   QCOMPARE(jogsSince(before).size(), std::size_t{1});
 

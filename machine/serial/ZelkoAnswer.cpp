@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "ZelkoComReceiver.h"
+#include "ZelkoLineAccount.h"
 
 namespace machine {
 

@@ -2,6 +2,7 @@
 // answers on its two channels.
 #include "ZelkoCom.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,8 @@ constexpr int kConnectProbes = 11;
 constexpr std::chrono::milliseconds kConnectAnswerWait{50};
 constexpr std::chrono::milliseconds kSendWait{2000};
 constexpr int kDefaultAnswerMs = 64;
+// The step query's answer is awaited as long as an identification's.
+constexpr std::chrono::milliseconds kStepAnswerWait{kDefaultAnswerMs};
 // A write may take its fixed allowance plus a little per byte before it is given up.
 constexpr int kWriteConstantMs = 1000;
 constexpr int kWriteMsPerByte = 10;
@@ -41,14 +44,6 @@ std::optional<std::chrono::milliseconds> answerWait(int timeoutMs) {
 bool beginsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
-
-// A move or a homing run: when its answer is late, that answer may still be the NAK that starts
-// its motion.
-bool isMotionCommand(const std::string& command) { return beginsWith(command, "L") || beginsWith(command, "$H"); }
-
-// The program memory's listing and erasures: the controller echoes the command, then the listing
-// or the erasure's result follows as answers of their own.
-bool isSeriesCommand(const std::string& command) { return beginsWith(command, "*PR") || beginsWith(command, "*PE"); }
 
 }  // namespace
 
@@ -106,7 +101,6 @@ void TzelkoCOM::Init(int comPort, int baudrate) {
 void TzelkoCOM::Connect() {
   const Link link = currentLink();
   if (link.port) {
-    const std::uint64_t droppedBefore = link.receiver->droppedAnswers();
     for (int probe = 0; probe < kConnectProbes; ++probe) {
       try {
         SendReq(std::string(1, kZelkoCr));
@@ -120,10 +114,10 @@ void TzelkoCOM::Connect() {
       const ZelkoTaken taken = link.receiver->takeNormal(kConnectAnswerWait);
       if (taken.result == ZelkoWait::Closed) break;
       if (taken.result == ZelkoWait::Signalled && beginsWith(taken.answer, std::string("E1") + kZelkoBel)) {
-        // A slow controller still owes the answers to the probes before: let them come and go
-        // before the first command, which would otherwise take one for its own.
-        if (probe > 0)
-          link.receiver->awaitDropped(droppedBefore + static_cast<std::uint64_t>(probe), kConnectAnswerWait);
+        // A slow controller still owes the answers to the probes before: let them come and go.
+        // Those that do not come in time leave the line out of step, and a step query goes
+        // before the first normal command.
+        if (probe > 0) link.receiver->awaitNormalInStep(kConnectAnswerWait);
         return;
       }
     }
@@ -179,44 +173,103 @@ void TzelkoCOM::SendReq(const std::string& command, bool heldByStop) {
   if (command.empty()) throw SEND_REQ_ERROR;
   if (command.size() > kMaxCommandBytes) throw OUT_OF_RANGE;
 
-  const bool priority = command.front() == '@';
-  switch (link.receiver->beginCommand(priority, isMotionCommand(command), kSendWait, isSeriesCommand(command))) {
-    case ZelkoWait::Signalled:
-      break;
-    case ZelkoWait::TimedOut:
-      Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_TIMEOUT");
-      throw WAIT_TIMEOUT;
-    case ZelkoWait::Closed:
-      Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_FAILED");
-      throw WAIT_FAILED;
+  const ZelkoCommandKind kind = ZelkoCommandKind::of(command);
+  const std::int64_t deadline = clock_.nowMicros() + std::chrono::microseconds(kSendWait).count();
+  for (bool begun = false; !begun;) {
+    switch (link.receiver->beginCommand(kind, timeLeft(deadline))) {
+      case ZelkoBegin::Begun:
+        begun = true;
+        break;
+      case ZelkoBegin::OutOfStep:
+        // Out of step again after a step query (another thread gave an answer up meanwhile) counts
+        // against the same send wait.
+        if (timeLeft(deadline).count() == 0) {
+          Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_TIMEOUT");
+          throw WAIT_TIMEOUT;
+        }
+        bringInStep(link, deadline);
+        break;
+      case ZelkoBegin::TimedOut:
+        Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_TIMEOUT");
+        throw WAIT_TIMEOUT;
+      case ZelkoBegin::Closed:
+        Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_FAILED");
+        throw WAIT_FAILED;
+    }
   }
   std::unique_lock gate(writeGate_);
   // A stop sets its request before its own '@' command is written under this gate: a motion that
   // finds it here, after the wait above, would otherwise follow the stop onto the line and run its
   // full length.
   std::atomic<bool>* stop = stopRequest_.load();
-  const bool held = heldByStop || (!priority && isMotionCommand(command));
+  const bool held = heldByStop || kind.motion;
   if (held && stop != nullptr && stop->exchange(false)) {
     gate.unlock();
-    if (priority) {
-      link.receiver->releasePrioritySend();
-    } else {
-      link.receiver->releaseNormalSend();
-    }
+    link.receiver->releaseUnwritten(kind.priority);
     Protokoll_schreiben("zelkoCOM->SendReq() :: nach dem Anhalten nicht gesendet");
     throw USER_ABORT;
   }
   {
     std::lock_guard lock(textMutex_);
     lastCommand_ = command;
-    if (priority) lastPriorityCommand_ = command;
+    if (kind.priority) lastPriorityCommand_ = command;
   }
+  write(link, command);
+}
+
+void TzelkoCOM::write(const Link& link, const std::string& command) {
   const auto deadline =
       std::chrono::milliseconds(kWriteConstantMs + kWriteMsPerByte * static_cast<int>(command.size()));
   // A failed write is not reported here: the wait for the answer that cannot come reports it.
   const platform::SerialWrite written = link.port->write(command, deadline);
   if (written == platform::SerialWrite::HangUp) link.receiver->markBroken();
   if (written != platform::SerialWrite::Done) Protokoll_schreiben("zelkoCOM->SendReq() :: write failed");
+}
+
+std::chrono::milliseconds TzelkoCOM::timeLeft(std::int64_t deadline) const {
+  const std::int64_t left = deadline - clock_.nowMicros();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::microseconds(std::max<std::int64_t>(0, left)));
+}
+
+void TzelkoCOM::bringInStep(const Link& link, std::int64_t deadline) {
+  // An answer given up may still come: the step query's answer, which nothing given up can pass
+  // for, shows that the controller has sent whatever it owed before.
+  const std::optional<std::string> query = link.receiver->stepQuery();
+  if (!query) {
+    Protokoll_schreiben("zelkoCOM->SendReq() :: keine Abfrage mehr, die die Leitung abgleicht");
+    throw WAIT_TIMEOUT;
+  }
+  const std::string text = *query + kZelkoCr;
+  ZelkoCommandKind kind = ZelkoCommandKind::of(text);
+  kind.stepQuery = true;
+  switch (link.receiver->beginCommand(kind, timeLeft(deadline))) {
+    case ZelkoBegin::Begun:
+    case ZelkoBegin::OutOfStep:
+      break;
+    case ZelkoBegin::TimedOut:
+      Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_TIMEOUT");
+      throw WAIT_TIMEOUT;
+    case ZelkoBegin::Closed:
+      Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_FAILED");
+      throw WAIT_FAILED;
+  }
+  Protokoll_schreiben("zelkoCOM->SendReq() :: Abgleich mit " + *query);
+  {
+    std::lock_guard gate(writeGate_);
+    write(link, text);
+  }
+  const ZelkoTaken taken = link.receiver->takePriority(kStepAnswerWait);
+  switch (taken.result) {
+    case ZelkoWait::Signalled:
+      return;
+    case ZelkoWait::TimedOut:
+      Protokoll_schreiben("zelkoCOM->SendReq() :: keine Antwort auf " + *query);
+      throw WAIT_TIMEOUT;
+    case ZelkoWait::Closed:
+      Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_FAILED");
+      throw WAIT_FAILED;
+  }
 }
 
 void TzelkoCOM::WaitResp(int timeoutMs) { takeNormal(timeoutMs); }

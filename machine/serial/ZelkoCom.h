@@ -12,7 +12,9 @@
 // controller that stays silent past that bound has its link closed, so that a stop always ends.
 //
 // Each call checks the answer it took itself: an answer taken on the other channel meanwhile can
-// never pass for it.
+// never pass for it. An answer whose wait was given up never passes for a later command's: after
+// one, a step query goes before the next command on that channel (ZelkoLineAccount.h) and may
+// make that command fail with WAIT_TIMEOUT, unsent, while the controller stays silent.
 //
 // Ownership: the driver owns its port and its receiver thread while the link is open; the clock
 // and the UI services must outlive it.
@@ -20,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -108,6 +111,13 @@ class TzelkoCOM final : public ProtocolBackend {
     std::shared_ptr<TzelkoCOM_thread> receiver;
   };
   Link currentLink() const;
+  void write(const Link& link, const std::string& command);
+  // Milliseconds left until `deadline` on the driver's clock, 0 when it has passed.
+  std::chrono::milliseconds timeLeft(std::int64_t deadline) const;
+  // Sends the step query and takes its answer, so that the line is in step for the command
+  // after it (ZelkoLineAccount.h); WAIT_TIMEOUT when it is not answered before `deadline` or in
+  // its own time.
+  void bringInStep(const Link& link, std::int64_t deadline);
   std::string takeNormal(int timeoutMs);
   std::string takePriority(int timeoutMs, const std::string& command);
   void setLastAnswer(const std::string& answer, bool normal);

@@ -1,5 +1,5 @@
-// The receiver loop with its answer states, the account of answers owed by the controller, and
-// both sides of the answer hand-over.
+// The receiver loop with its answer states and both sides of the answer hand-over; the account of
+// the lines owed is ZelkoLineAccount's.
 #include "ZelkoComReceiver.h"
 
 #include <algorithm>
@@ -21,8 +21,6 @@ constexpr std::chrono::milliseconds kCatchUpGrace{1000};
 constexpr std::chrono::milliseconds kCatchUpPoll{1};
 // The longest a wait sleeps before it looks at the clock again.
 constexpr std::chrono::milliseconds kClockLook{20};
-// How long a command waits for the rest of an answer whose taker gave up.
-constexpr std::chrono::milliseconds kPartialAnswerGrace{250};
 
 bool endsNormalAnswer(char c) {
   return c == kZelkoStx || c == kZelkoEtx || c == kZelkoAck || c == kZelkoBel || c == kZelkoCr || c == kZelkoNak;
@@ -33,8 +31,6 @@ void store(std::string& answer, char c, std::size_t limit) {
 }
 
 bool isStopAnswer(const std::string& answer) { return answer.compare(0, 4, std::string("@RS") + kZelkoAck) == 0; }
-
-bool endsWithNak(const std::string& answer) { return !answer.empty() && answer.back() == kZelkoNak; }
 
 // Writes the lines gathered under the lock, outside it.
 void writeTrace(std::deque<std::string>& lines) {
@@ -126,12 +122,12 @@ void TzelkoCOM_thread::handleByte(char c, std::unique_lock<std::mutex>& lock) {
       store(normalAnswer_, c, kZelkoNormalAnswerMax);
       if (c == kZelkoAck) {
         state_ = kZelkoIdle;
-        normalComplete(normalAnswer_);
+        account_.normalLine(normalAnswer_);
       } else if (c == kZelkoNak) {
         // The motion has started; the bytes that follow are its final answer.
         state_ = kZelkoRest;
         savedState_ = kZelkoRest;
-        normalComplete(normalAnswer_);
+        account_.normalLine(normalAnswer_);
         normalAnswer_.clear();
       } else {
         state_ = kZelkoRest;
@@ -141,7 +137,7 @@ void TzelkoCOM_thread::handleByte(char c, std::unique_lock<std::mutex>& lock) {
       store(normalAnswer_, c, kZelkoNormalAnswerMax);
       if (endsNormalAnswer(c)) {
         state_ = kZelkoIdle;
-        normalComplete(normalAnswer_);
+        account_.normalLine(normalAnswer_);
       }
       break;
     case kZelkoPriorityFirst:
@@ -156,7 +152,7 @@ void TzelkoCOM_thread::handleByte(char c, std::unique_lock<std::mutex>& lock) {
       // buffer before the stop test below could read it.
       const std::string answer = priorityAnswer_;
       priorityComplete(answer);
-      if (isStopAnswer(answer) && finalOwed_) {
+      if (isStopAnswer(answer) && account_.finalOwed()) {
         // A reset or stop ends a running motion without its final answer; the motion's waiter
         // gets the answer so far with "!" instead.
         lock.unlock();
@@ -164,9 +160,9 @@ void TzelkoCOM_thread::handleByte(char c, std::unique_lock<std::mutex>& lock) {
         clock_.sleepMillis(kStopAnswerPauseMs);
         lock.lock();
         state_ = kZelkoIdle;
-        if (finalOwed_) {
+        if (account_.finalOwed()) {
           store(normalAnswer_, '!', kZelkoNormalAnswerMax);
-          normalComplete(normalAnswer_);
+          account_.normalLine(normalAnswer_, true);
         }
       } else {
         state_ = savedState_;
@@ -176,101 +172,36 @@ void TzelkoCOM_thread::handleByte(char c, std::unique_lock<std::mutex>& lock) {
     default:
       break;
   }
-}
-
-void TzelkoCOM_thread::normalComplete(const std::string& answer) {
-  partialNormal_ = false;
-  const bool nak = endsWithNak(answer);
-  if (finalOwed_) {
-    // The controller answers in order: what completes now ends the motion that announced it.
-    finalOwed_ = false;
-    if (finalClaimed_) {
-      normalReady_.push_back(ZelkoTaken{ZelkoWait::Signalled, answer, true, false});
-    } else {
-      drop(answer);
-    }
-    return;
-  }
-  if (seriesCommand_ && (normalPhase_ == Phase::Answer || normalPhase_ == Phase::Series)) {
-    // Every answer of a series is kept, in order, however fast they come.
-    if (normalReady_.size() < kZelkoSeriesAnswersMax) {
-      normalReady_.push_back(ZelkoTaken{ZelkoWait::Signalled, answer, false, false});
-    } else {
-      drop(answer);
-    }
-    return;
-  }
-  if (normalPhase_ == Phase::Answer && normalReady_.empty()) {
-    normalReady_.push_back(ZelkoTaken{ZelkoWait::Signalled, answer, false, false});
-    // A NAK says that a motion has started, whatever the command: its final answer follows and
-    // belongs to the thread that took the NAK.
-    if (nak) {
-      finalOwed_ = true;
-      finalClaimed_ = true;
-    }
-    return;
-  }
-  drop(answer);
-  // The late answer of a motion command that timed out tells whether its motion started.
-  startOwed_ = false;
-  if (nak) {
-    // A motion nobody waits for has started; its final answer is dropped when it comes.
-    finalOwed_ = true;
-    finalClaimed_ = false;
-  }
+  traceDropped();
 }
 
 void TzelkoCOM_thread::priorityComplete(const std::string& answer) {
-  partialPriority_ = false;
-  if (priorityPhase_ == Phase::Answer && !priorityReady_) {
-    priorityReady_ = answer;
-  } else {
-    drop(answer);
+  if (account_.priorityLine(answer)) {
+    // A step query's answer: the normal line half assembled before it is stale.
+    savedState_ = kZelkoIdle;
+    normalAnswer_.clear();
   }
 }
 
-void TzelkoCOM_thread::drop(const std::string& answer) {
-  ++dropped_;
-  traceLines_.push_back("TzelkoCOM_thread :: Antwort verworfen: " + answer);
+void TzelkoCOM_thread::traceDropped() {
+  for (const auto& line : account_.takeDropped())
+    traceLines_.push_back("TzelkoCOM_thread :: Antwort verworfen: " + line);
 }
 
-std::uint64_t TzelkoCOM_thread::droppedAnswers() const {
-  std::lock_guard lock(mutex_);
-  return dropped_;
-}
-
-void TzelkoCOM_thread::awaitDropped(std::uint64_t count, std::chrono::milliseconds timeout) {
+void TzelkoCOM_thread::awaitNormalInStep(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  waitUntil(lock, after(timeout), [&] { return dropped_ >= count; });
+  waitUntil(lock, after(timeout), [&] { return account_.normalInStep(); });
 }
 
 TzelkoCOM_thread::TimePoint TzelkoCOM_thread::after(std::chrono::milliseconds span) const {
   return clock_.nowMicros() + std::chrono::duration_cast<std::chrono::microseconds>(span).count();
 }
 
-void TzelkoCOM_thread::settleUnwantedFinal() {
-  if (normalPhase_ != Phase::Final || normalTakers_ > 0) return;
-  if (normalReady_.empty() || !normalReady_.back().finalAnswer) return;
-  // The motion's final answer came and its caller went on without waiting for it.
-  for (const auto& ready : normalReady_) drop(ready.answer);
-  normalReady_.clear();
-  finalClaimed_ = false;
-  normalPhase_ = Phase::Free;
-}
-
-void TzelkoCOM_thread::settleSeries() {
-  if (normalPhase_ != Phase::Series || normalTakers_ > 0) return;
-  for (const auto& ready : normalReady_) drop(ready.answer);
-  normalReady_.clear();
-  normalPhase_ = Phase::Free;
-}
-
-bool TzelkoCOM_thread::mayBegin(bool priority) const {
-  if (priority) return priorityPhase_ == Phase::Free && normalPhase_ != Phase::Answer;
-  // A running motion holds the normal channel until its final answer, whoever waits for it:
-  // the controller answers nothing else before. So does a motion command whose answer is late:
-  // until it comes, nobody knows whether the motion started.
-  return normalPhase_ == Phase::Free && priorityPhase_ == Phase::Free && !finalOwed_ && !startOwed_;
+void TzelkoCOM_thread::giveUpStoppedFinal() {
+  if (!account_.unclaimedFinalOwed() || !stopDeadline_ || clock_.nowMicros() < *stopDeadline_) return;
+  account_.giveUpFinal();
+  stopDeadline_.reset();
+  traceLines_.push_back("TzelkoCOM_thread :: Endantwort nicht erhalten");
 }
 
 bool TzelkoCOM_thread::caughtUp() const { return reading_.load() && port_->pendingInput() == 0; }
@@ -305,61 +236,34 @@ ZelkoWait TzelkoCOM_thread::waitUntil(std::unique_lock<std::mutex>& lock, const 
   }
 }
 
-ZelkoWait TzelkoCOM_thread::beginCommand(bool priority, bool motion, std::chrono::milliseconds timeout, bool series) {
+ZelkoBegin TzelkoCOM_thread::beginCommand(const ZelkoCommandKind& command, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  const TimePoint deadline = after(timeout);
-  if (partialNormal_ || partialPriority_) {
-    // The rest of an answer whose taker gave up is still on its way; it must complete that
-    // answer, not pass for the start of the next one. An answer cut off for good is dropped.
-    const TimePoint grace = std::min(deadline, after(kPartialAnswerGrace));
-    if (waitUntil(lock, grace, [&] { return !partialNormal_ && !partialPriority_; }) == ZelkoWait::Closed)
-      return ZelkoWait::Closed;
-    if (partialNormal_ || partialPriority_) {
-      drop(partialPriority_ ? priorityAnswer_ : normalAnswer_);
-      partialNormal_ = false;
-      partialPriority_ = false;
-      state_ = kZelkoIdle;
-      savedState_ = kZelkoIdle;
+  const ZelkoWait waited = waitUntil(lock, after(timeout), [&] {
+    if (!command.priority) {
+      // A normal command shows that its thread will not take what is left of the exchange before
+      // it; an '@' command (a stop from the GUI thread) shows nothing of the kind.
+      if (normalTakers_ == 0) account_.settle();
+      // A motion's final answer held the channel; after a stop it does so only within the stop's
+      // bound.
+      giveUpStoppedFinal();
     }
-  }
-  const ZelkoWait waited = waitUntil(lock, deadline, [&] {
-    // A normal command from the thread that took the motion's start shows that nobody will wait
-    // for its final answer; an '@' command (a stop from the GUI thread) shows nothing of the kind.
-    if (!priority) {
-      settleUnwantedFinal();
-      // The next normal command ends the series before it.
-      settleSeries();
-    }
-    return mayBegin(priority);
+    traceDropped();
+    return account_.mayBegin(command);
   });
-  if (waited == ZelkoWait::TimedOut && !priority && normalTakers_ == 0 && priorityPhase_ == Phase::Free &&
-      (normalPhase_ == Phase::Free || normalPhase_ == Phase::Final)) {
-    // What the controller owes has not come in time, and nobody waits for it: a late motion
-    // command's answer that never came, or a final answer (a NAK without a motion, or one that
-    // never ends). The account is given up, so that this one failure is the last.
-    if (startOwed_) {
-      startOwed_ = false;
-      traceLines_.push_back("TzelkoCOM_thread :: Antwort der Fahrt nicht erhalten");
-    }
-    if (finalOwed_ || normalPhase_ == Phase::Final) {
-      finalOwed_ = false;
-      finalClaimed_ = false;
-      for (const auto& ready : normalReady_) drop(ready.answer);
-      normalReady_.clear();
-      normalPhase_ = Phase::Free;
-      traceLines_.push_back("TzelkoCOM_thread :: Endantwort nicht erhalten");
-    }
-  }
+  std::deque<std::string> trace;
+  trace.swap(traceLines_);
   if (waited != ZelkoWait::Signalled) {
-    std::deque<std::string> trace;
-    trace.swap(traceLines_);
     lock.unlock();
     writeTrace(trace);
-    return waited;
+    return waited == ZelkoWait::Closed ? ZelkoBegin::Closed : ZelkoBegin::TimedOut;
+  }
+  if (account_.outOfStep(command)) {
+    lock.unlock();
+    writeTrace(trace);
+    return ZelkoBegin::OutOfStep;
   }
 
-  const bool quiet = normalPhase_ == Phase::Free && priorityPhase_ == Phase::Free && !finalOwed_ && !startOwed_;
-  if (quiet) {
+  if (account_.quiet()) {
     // Nothing is owed on either channel: the command starts on a clean line, without stale bytes
     // in the buffer or half an answer in the receiver.
     state_ = kZelkoIdle;
@@ -367,35 +271,32 @@ ZelkoWait TzelkoCOM_thread::beginCommand(bool priority, bool motion, std::chrono
     normalAnswer_.clear();
     priorityAnswer_.clear();
     port_->purgeInput();
-  } else if (priority) {
-    // A motion's final answer may already be on its way: only the '@' channel starts afresh.
-    if (state_ == kZelkoPriorityFirst || state_ == kZelkoPriorityRest) state_ = savedState_;
-    priorityAnswer_.clear();
-  } else if (!finalOwed_ && (state_ == kZelkoFirstByte || state_ == kZelkoRest)) {
+  } else if (command.priority) {
+    // A motion's final answer may already be on its way: only the '@' channel starts afresh, and
+    // not while an answer given up on it may still complete what it holds.
+    if (account_.priorityInStep()) {
+      if (state_ == kZelkoPriorityFirst || state_ == kZelkoPriorityRest) state_ = savedState_;
+      priorityAnswer_.clear();
+    }
+  } else if (!account_.finalOwed() && account_.normalInStep() && (state_ == kZelkoFirstByte || state_ == kZelkoRest)) {
     state_ = kZelkoIdle;
     normalAnswer_.clear();
   }
-  if (priority) {
-    priorityReady_.reset();
-    priorityPhase_ = Phase::Answer;
-  } else {
-    normalReady_.clear();
-    normalPhase_ = Phase::Answer;
-    motionCommand_ = motion;
-    seriesCommand_ = series && !motion;
-    stopDeadline_.reset();
-  }
-  return ZelkoWait::Signalled;
+  account_.begin(command);
+  if (!command.priority) stopDeadline_.reset();
+  lock.unlock();
+  writeTrace(trace);
+  return ZelkoBegin::Begun;
+}
+
+std::optional<std::string> TzelkoCOM_thread::stepQuery() const {
+  std::lock_guard lock(mutex_);
+  return account_.stepQuery();
 }
 
 ZelkoTaken TzelkoCOM_thread::takeNormal(std::optional<std::chrono::milliseconds> timeout) {
   std::unique_lock lock(mutex_);
-  if (normalPhase_ == Phase::Free && normalReady_.empty()) {
-    // Nothing was asked: only a motion's final answer that is still owed can be waited for.
-    if (!finalOwed_) return {};
-    finalClaimed_ = true;
-    normalPhase_ = Phase::Final;
-  }
+  if (!account_.claimNormal()) return {};
   std::optional<TimePoint> deadline;
   if (timeout) deadline = after(*timeout);
   bool afterStop = false;
@@ -407,8 +308,8 @@ ZelkoTaken TzelkoCOM_thread::takeNormal(std::optional<std::chrono::milliseconds>
       std::optional<TimePoint> until = deadline;
       const bool bounded = seenStop && (!until || *seenStop < *until);
       if (bounded) until = seenStop;
-      const ZelkoWait w = waitUntil(lock, until, [&] { return !normalReady_.empty() || stopDeadline_ != seenStop; });
-      if (w != ZelkoWait::Signalled || !normalReady_.empty()) {
+      const ZelkoWait w = waitUntil(lock, until, [&] { return account_.normalReady() || stopDeadline_ != seenStop; });
+      if (w != ZelkoWait::Signalled || account_.normalReady()) {
         afterStop = w == ZelkoWait::TimedOut && bounded;
         return w;
       }
@@ -417,53 +318,32 @@ ZelkoTaken TzelkoCOM_thread::takeNormal(std::optional<std::chrono::milliseconds>
   --normalTakers_;
   if (waited == ZelkoWait::Closed) return {ZelkoWait::Closed, {}, false, false};
   if (waited == ZelkoWait::TimedOut) {
-    // Given up: the answer is dropped when it comes. A motion command's answer may still be a
-    // late NAK that starts the motion.
-    if (normalPhase_ == Phase::Answer && motionCommand_) startOwed_ = true;
-    if ((normalPhase_ == Phase::Answer || normalPhase_ == Phase::Series) && !finalOwed_ &&
-        (state_ == kZelkoFirstByte || state_ == kZelkoRest))
-      partialNormal_ = true;
-    if (normalPhase_ == Phase::Final) finalClaimed_ = false;
-    normalPhase_ = Phase::Free;
+    // Given up: the answer is dropped when it comes.
+    account_.gaveUpNormal();
     lock.unlock();
     changed_.notify_all();
     return {ZelkoWait::TimedOut, {}, false, afterStop};
   }
-  ZelkoTaken taken = std::move(normalReady_.front());
-  normalReady_.pop_front();
-  if (taken.finalAnswer) {
-    finalClaimed_ = false;
-    normalPhase_ = Phase::Free;
-    stopDeadline_.reset();
-  } else if (finalClaimed_ && (finalOwed_ || !normalReady_.empty())) {
-    // A NAK started the motion: the channel stays with its final answer.
-    normalPhase_ = Phase::Final;
-  } else if (seriesCommand_) {
-    // More answers of the series may follow.
-    normalPhase_ = Phase::Series;
-  } else {
-    normalPhase_ = Phase::Free;
-  }
+  ZelkoLine taken = account_.takeNormal();
+  if (taken.finalAnswer) stopDeadline_.reset();
   lock.unlock();
   changed_.notify_all();
-  return taken;
+  return {ZelkoWait::Signalled, std::move(taken.text), taken.finalAnswer, false};
 }
 
 ZelkoTaken TzelkoCOM_thread::takePriority(std::optional<std::chrono::milliseconds> timeout) {
   std::unique_lock lock(mutex_);
-  if (priorityPhase_ == Phase::Free && !priorityReady_) return {};
+  if (!account_.priorityOwed()) return {};
   std::optional<TimePoint> deadline;
   if (timeout) deadline = after(*timeout);
-  const ZelkoWait waited = waitUntil(lock, deadline, [&] { return priorityReady_.has_value(); });
+  const ZelkoWait waited = waitUntil(lock, deadline, [&] { return account_.priorityReady(); });
   if (waited == ZelkoWait::Closed) return {ZelkoWait::Closed, {}, false, false};
   ZelkoTaken taken{waited, {}, false, false};
   if (waited == ZelkoWait::Signalled) {
-    taken.answer = std::move(*priorityReady_);
-  } else if (state_ == kZelkoPriorityFirst || state_ == kZelkoPriorityRest) {
-    partialPriority_ = true;
+    taken.answer = account_.takePriority();
+  } else {
+    account_.gaveUpPriority();
   }
-  priorityReady_.reset();
-  priorityPhase_ = Phase::Free;
   lock.unlock();
   changed_.notify_all();
   return taken;
@@ -472,17 +352,15 @@ ZelkoTaken TzelkoCOM_thread::takePriority(std::optional<std::chrono::millisecond
 void TzelkoCOM_thread::releaseNormalSend() {
   {
     std::lock_guard lock(mutex_);
-    if (normalPhase_ == Phase::Answer || normalPhase_ == Phase::Series) normalPhase_ = Phase::Free;
-    normalReady_.clear();
+    account_.gaveUpNormal();
   }
   changed_.notify_all();
 }
 
-void TzelkoCOM_thread::releasePrioritySend() {
+void TzelkoCOM_thread::releaseUnwritten(bool priority) {
   {
     std::lock_guard lock(mutex_);
-    if (priorityPhase_ == Phase::Answer) priorityPhase_ = Phase::Free;
-    priorityReady_.reset();
+    account_.unwritten(priority);
   }
   changed_.notify_all();
 }
@@ -491,12 +369,8 @@ void TzelkoCOM_thread::disownFinal() {
   std::deque<std::string> trace;
   {
     std::lock_guard lock(mutex_);
-    finalClaimed_ = false;
-    // A final answer that came already goes the way of those that come later.
-    for (const auto& ready : normalReady_)
-      if (ready.finalAnswer) drop(ready.answer);
-    normalReady_.clear();
-    if (normalPhase_ == Phase::Final) normalPhase_ = Phase::Free;
+    account_.disownFinal();
+    traceDropped();
     trace.swap(traceLines_);
   }
   changed_.notify_all();
@@ -506,10 +380,8 @@ void TzelkoCOM_thread::disownFinal() {
 void TzelkoCOM_thread::boundFinalWait(std::chrono::milliseconds bound) {
   {
     std::lock_guard lock(mutex_);
+    if (!account_.motionPending()) return;
     const TimePoint deadline = after(bound);
-    // The answer of any normal command may be the NAK that starts a motion.
-    const bool motionPending = finalOwed_ || normalPhase_ == Phase::Final || normalPhase_ == Phase::Answer;
-    if (!motionPending) return;
     if (!stopDeadline_ || deadline < *stopDeadline_) stopDeadline_ = deadline;
   }
   changed_.notify_all();

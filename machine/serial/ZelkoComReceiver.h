@@ -1,20 +1,11 @@
 // The receiver thread of the serial protocol driver: it reads the port byte by byte, assembles
 // the controller's answers on the normal and the '@' channel and hands each one to the thread
-// that waits for it.
-//
-// The controller answers in order: every command gets one answer, and a command that it
-// acknowledged with NAK has started a motion (a move, a homing run, or whatever else of a
-// command file moves the machine) and sends one more, its final answer, when that ends. The
-// receiver keeps that account itself, from the bytes it reads, whatever the command's text: a
-// final answer is always taken as the final answer of the motion that announced it, and given
-// to the thread that waits for it, or dropped when nobody does. A move or homing run whose
-// answer is late may still start: the normal commands after it wait until its answer has come
-// (and, after a NAK, its final answer), so that none of them runs into the moving controller. An answer that nobody
-// waits for (its taker gave up, or no command asked for it) is dropped when it comes; the receiver never waits for a
-// taker, so no answer can stall the link.
+// that waits for it. Whose answer a line is, and which lines are dropped, the account
+// (ZelkoLineAccount.h) decides; the receiver keeps the bytes, the waits and their bounds. It never
+// waits for a taker, so no answer can stall the link.
 //
 // Thread context: the loop runs on its own thread from start() to stop(). The sender-side calls
-// (beginCommand, the take calls, releaseNormalSend, disownFinal, boundFinalWait) come from the
+// (beginCommand, the take calls, the release calls, disownFinal, boundFinalWait) come from the
 // threads that send commands: one normal command at a time, '@' commands possibly from another
 // thread while a motion waits for its final answer. beginCommand and the take calls block up to
 // their time-out (a final answer's wait without limit until a stop bounds it) and return Closed
@@ -37,19 +28,12 @@
 #include <string>
 #include <thread>
 
+#include "ZelkoLineAccount.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/SerialPort.h"
 
 namespace machine {
-
-// Control bytes of the protocol.
-inline constexpr char kZelkoStx = 0x02;
-inline constexpr char kZelkoEtx = 0x03;
-inline constexpr char kZelkoAck = 0x06;
-inline constexpr char kZelkoBel = 0x07;
-inline constexpr char kZelkoCr = 0x0D;
-inline constexpr char kZelkoNak = 0x15;
 
 // Receiver states.
 inline constexpr short kZelkoIdle = 10;           // between answers
@@ -61,10 +45,11 @@ inline constexpr short kZelkoPriorityRest = 60;   // rest of an '@' answer
 // Longest answers kept, in bytes; further bytes are dropped until the answer's end byte.
 inline constexpr std::size_t kZelkoNormalAnswerMax = 259;
 inline constexpr std::size_t kZelkoPriorityAnswerMax = 31;
-// Most answers of a series kept for their takers; further ones are dropped.
-inline constexpr std::size_t kZelkoSeriesAnswersMax = 65536;
 
 enum class ZelkoWait { Signalled, TimedOut, Closed };
+// How beginCommand ended: the command may be written; a step query must go first; the channel did
+// not come free in time; the link closed.
+enum class ZelkoBegin { Begun, OutOfStep, TimedOut, Closed };
 
 struct ZelkoTaken {
   ZelkoWait result = ZelkoWait::TimedOut;
@@ -92,15 +77,16 @@ class TzelkoCOM_thread {
   void markBroken();
 
   // Waits up to `timeout` until a command may go on its channel, then readies the channel for it:
-  // a normal command waits for the exchange before it (and for the final answer of a motion that
-  // is still running, or for the late answer of a move whose answer wait ran out); an '@'
-  // command for the '@' exchange before it and for a normal command's answer, but not for a
-  // motion's final answer. `motion`: a move or homing run, whose late answer is awaited by the
-  // command after it. `series`: a normal command that several answers follow in a row (the
-  // program memory's listing and erasures): each one that comes is kept for the takers, in order,
-  // until a wait for one of them runs out or the next normal command begins; '@' commands may go
-  // meanwhile.
-  ZelkoWait beginCommand(bool priority, bool motion, std::chrono::milliseconds timeout, bool series = false);
+  // a normal command waits for the exchange before it and for the final answer of a motion that is
+  // still running (or, after a stop, until the stop's bound gives that answer up); an '@' command
+  // waits for the '@' exchange before it and for a normal command's answer, but not for a motion's
+  // final answer. OutOfStep: the channel is out of step, nothing is readied, and a step query
+  // (stepQuery) must go first. A series command's answers are kept for the takers, in order,
+  // until a wait for one of them runs out or the next normal command begins.
+  ZelkoBegin beginCommand(const ZelkoCommandKind& command, std::chrono::milliseconds timeout);
+  // The step query to send before a command on an out-of-step channel; nullopt: none can be told
+  // from the answers given up.
+  std::optional<std::string> stepQuery() const;
 
   // Takes the answer to the command begun last on the channel, or the final answer of the motion
   // that a taken NAK started (nullopt: without limit, until a stop bounds it). A time-out gives
@@ -109,20 +95,17 @@ class TzelkoCOM_thread {
   ZelkoTaken takePriority(std::optional<std::chrono::milliseconds> timeout);
   // Gives the normal command's answer up without waiting for it.
   void releaseNormalSend();
-  // Gives up the '@' command begun last, which was not written: the channel is free at once.
-  void releasePrioritySend();
+  // The command begun last on the channel was not written: the channel is free at once.
+  void releaseUnwritten(bool priority);
   // The NAK that started a motion was refused by its caller, who will not wait for the final
   // answer: it is dropped when it comes.
   void disownFinal();
   // A stop was sent: a motion's final answer is awaited for `bound` from now at the most.
   void boundFinalWait(std::chrono::milliseconds bound);
-  // How many answers nobody waited for have been dropped so far; waits up to `timeout` until
-  // that count reaches `count`.
-  std::uint64_t droppedAnswers() const;
-  void awaitDropped(std::uint64_t count, std::chrono::milliseconds timeout);
+  // Waits up to `timeout` until no answer given up on the normal channel is still to come.
+  void awaitNormalInStep(std::chrono::milliseconds timeout);
 
  private:
-  enum class Phase { Free, Answer, Final, Series };
   // Microseconds on the driver's clock.
   using TimePoint = std::int64_t;
 
@@ -130,17 +113,15 @@ class TzelkoCOM_thread {
 
   void Execute();
   void handleByte(char c, std::unique_lock<std::mutex>& lock);
-  void normalComplete(const std::string& answer);
   void priorityComplete(const std::string& answer);
-  void drop(const std::string& answer);
   void close(bool broken);
-  bool mayBegin(bool priority) const;
   // Nothing received is left unhandled: no byte waits in the port, and the loop is in its read.
   bool caughtUp() const;
-  // A final answer that came while nobody waits for it is dropped, and the channel freed.
-  void settleUnwantedFinal();
-  // The answers of a series that nobody took any more are dropped, and the channel freed.
-  void settleSeries();
+  // A motion's final answer that nobody waits for and that a stop did not bring within its bound
+  // is given up.
+  void giveUpStoppedFinal();
+  // The account's dropped lines go to the trace.
+  void traceDropped();
   // Waits until `ready` holds, the deadline passes or the link closes.
   template <typename Ready>
   ZelkoWait waitUntil(std::unique_lock<std::mutex>& lock, const std::optional<TimePoint>& deadline, Ready ready);
@@ -160,22 +141,9 @@ class TzelkoCOM_thread {
   std::string priorityAnswer_;
   short state_ = kZelkoIdle;
   short savedState_ = kZelkoIdle;
-  // Answers handed over and not yet taken.
-  std::deque<ZelkoTaken> normalReady_;
-  std::optional<std::string> priorityReady_;
-  Phase normalPhase_ = Phase::Free;
-  Phase priorityPhase_ = Phase::Free;
-  bool motionCommand_ = false;  // the normal command begun last is a move or homing run
-  bool seriesCommand_ = false;  // the normal command begun last is answered by a series
-  bool finalOwed_ = false;      // a motion started and its final answer has not come yet
-  bool finalClaimed_ = false;   // somebody waits for that final answer
-  bool startOwed_ = false;      // a move's answer timed out and has not come yet
-  int normalTakers_ = 0;        // threads waiting in takeNormal
-  // A taker gave up while its answer was half assembled: the rest still comes and completes it.
-  bool partialNormal_ = false;
-  bool partialPriority_ = false;
+  ZelkoLineAccount account_;
+  int normalTakers_ = 0;  // threads waiting in takeNormal
   std::optional<TimePoint> stopDeadline_;
-  std::uint64_t dropped_ = 0;
   bool closed_ = false;
   bool broken_ = false;
   // Lines for the trace log, written outside the lock.

@@ -21,6 +21,8 @@ TEST(PositionAnswer, IsAWholeNumberOfThirtyTwoBitsOrNoPosition) {
       {"4000", 4000},
       {" -1234 ", -1234},
       {"  +56", 56},
+      {"+0", 0},
+      {" -0 ", 0},
       {"2147483647", 2147483647},
       {"-2147483648", -2147483647 - 1},
       {"", std::nullopt},
@@ -35,6 +37,15 @@ TEST(PositionAnswer, IsAWholeNumberOfThirtyTwoBitsOrNoPosition) {
       {"2147483648", std::nullopt},
       {"-2147483649", std::nullopt},
       {"99999999999", std::nullopt},
+      // One sign at most, and nothing between it and the digits.
+      {"+-4000", std::nullopt},
+      {"-+4000", std::nullopt},
+      {"++4000", std::nullopt},
+      {"--4000", std::nullopt},
+      {" +-4000 ", std::nullopt},
+      {"+ 4000", std::nullopt},
+      {"- 4000", std::nullopt},
+      {"+-2147483648", std::nullopt},
   };
   for (const char end : {kCr, kAck}) {
     for (const auto& c : cases) {

@@ -84,7 +84,7 @@ ZelkoSim::Time ZelkoSim::later(Time from, std::chrono::milliseconds span) {
 }
 
 bool ZelkoSim::lineBusy() const {
-  if (handling_.load()) return true;
+  if (handling_.load() || inputWaiting_.load()) return true;
   for (const int fd : {masterSeen_.load(), slaveSeen_.load()}) {
     if (fd < 0) continue;
     // Written bytes reach the other side's queue through the kernel's own worker, a little later:
@@ -193,6 +193,42 @@ int ZelkoSim::releaseHeld() {
   for (const auto& kept : held_) writeNow(kept.bytes, kept.channel);
   held_.clear();
   return count;
+}
+
+void ZelkoSim::holdInput() {
+  std::lock_guard lock(mutex_);
+  holdingInput_ = true;
+}
+
+int ZelkoSim::releaseInput() {
+  std::lock_guard lock(mutex_);
+  holdingInput_ = false;
+  const std::vector<std::string> waiting = std::move(heldInput_);
+  heldInput_.clear();
+  for (const auto& command : waiting) handleCommand(command);
+  inputWaiting_.store(false);
+  return static_cast<int>(waiting.size());
+}
+
+std::vector<std::string> ZelkoSim::heldInput() const {
+  std::lock_guard lock(mutex_);
+  return heldInput_;
+}
+
+bool ZelkoSim::waitForHeldInput(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return logChanged_.wait_for(lock, timeout, [&] { return heldInput_.size() >= count; });
+}
+
+bool ZelkoSim::finishMove() {
+  std::lock_guard lock(mutex_);
+  if (!move_) return false;
+  const auto end = std::find_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.moveEnd; });
+  const std::string final = end == pending_.end() ? std::string() : end->bytes;
+  if (end != pending_.end()) pending_.erase(end);
+  publishDue();
+  endMove(final);
+  return true;
 }
 
 void ZelkoSim::hangUp() {
@@ -304,12 +340,12 @@ void ZelkoSim::serve() {
         if (c == kCr) {
           const std::string command = received_;
           received_.clear();
-          handleCommand(command, lock);
+          received(command);
         } else if (c == kEtx || c == kStx) {
           // A program header ends in STX, a recording in ETX alone; neither has a CR.
           const std::string command = received_ + c;
           received_.clear();
-          handleCommand(command, lock);
+          received(command);
         } else if (received_.size() < kMaxCommandBytes) {
           received_.push_back(c);
         }
@@ -321,7 +357,17 @@ void ZelkoSim::serve() {
   handling_.store(false);
 }
 
-void ZelkoSim::handleCommand(const std::string& command, std::unique_lock<std::mutex>&) {
+void ZelkoSim::received(const std::string& command) {
+  if (!holdingInput_) {
+    handleCommand(command);
+    return;
+  }
+  heldInput_.push_back(command);
+  inputWaiting_.store(true);
+  logChanged_.notify_all();
+}
+
+void ZelkoSim::handleCommand(const std::string& command) {
   const bool priority = !command.empty() && command.front() == '@';
   record(SimLogEntry::Kind::Command, priority ? '@' : 'N', command);
   if (priority) {
@@ -619,16 +665,22 @@ void ZelkoSim::runDue() {
     pending_.erase(pending_.begin());
     publishDue();
     if (due.moveEnd && move_) {
-      positions_ = move_->to;
-      history_.push_back(positions_);
-      move_.reset();
+      endMove(due.bytes);
+    } else if (!due.bytes.empty()) {
+      writeNow(due.bytes, due.channel);
     }
-    if (!due.bytes.empty()) writeNow(due.bytes, due.channel);
-    while (due.moveEnd && !move_ && !queued_.empty()) {
-      const std::string next = queued_.front();
-      queued_.erase(queued_.begin());
-      handleNormal(next);
-    }
+  }
+}
+
+void ZelkoSim::endMove(const std::string& bytes) {
+  positions_ = move_->to;
+  history_.push_back(positions_);
+  move_.reset();
+  if (!bytes.empty()) writeNow(bytes, 'N');
+  while (!move_ && !queued_.empty()) {
+    const std::string next = queued_.front();
+    queued_.erase(queued_.begin());
+    handleNormal(next);
   }
 }
 

@@ -4,7 +4,9 @@
 // positions, can be told to misbehave, and logs every command and answer with its time. Its
 // time is the line's clock (LineClock.h), which the program under test is to use as well: a
 // delay of the device passes as the program sees it pass, and no time passes for the program
-// while the device has not yet taken or answered what it was sent.
+// while the device has not yet taken or answered what it was sent. A test may hold its input (the
+// commands wait, unhandled, and the line's clock with them) and place its own lines before the
+// answers to them: a late answer, a second one, one nobody asked for.
 //
 // Thread context: one serving thread of its own; every public call may come from any thread (the
 // state is behind a mutex). waitFor blocks until its condition holds or the time-out runs out.
@@ -185,6 +187,18 @@ class ZelkoSim {
   void sendRaw(const std::string& bytes);
   // Writes the answers kept back by Held faults, in order; how many there were.
   int releaseHeld();
+  // From now on every command received waits, unhandled and unlogged, until releaseInput; no time
+  // passes on the line's clock while one waits (the controller has it in hand).
+  void holdInput();
+  // Handles the commands that waited, in order, and stops holding; how many there were.
+  int releaseInput();
+  // The commands that wait in the held input, in order.
+  std::vector<std::string> heldInput() const;
+  // Waits until `count` commands wait in the held input; false when the time-out ran out first.
+  bool waitForHeldInput(std::size_t count, std::chrono::milliseconds timeout) const;
+  // The running move ends now, as at the end of its time: the axes at its target, its final
+  // answer written. False when no move runs.
+  bool finishMove();
   // Closes the master side: the driver's port hangs up.
   void hangUp();
 
@@ -224,7 +238,9 @@ class ZelkoSim {
 
   void serve();
   void wake();
-  void handleCommand(const std::string& command, std::unique_lock<std::mutex>& lock);
+  // A command read from the line: held, or handled at once.
+  void received(const std::string& command);
+  void handleCommand(const std::string& command);
   void handleNormal(const std::string& command);
   void handlePriority(const std::string& command);
   // The program-memory commands and the recording of a job; false for any other command.
@@ -232,6 +248,9 @@ class ZelkoSim {
   std::size_t storedLines() const;
   void startMotion(const std::string& command, const Positions& target);
   void stopMotion(bool finalAnswer);
+  // The running move has reached its target: its final answer `bytes` is written, and the normal
+  // commands that waited for it are handled.
+  void endMove(const std::string& bytes);
   // Writes an answer now or as the faults for `command` say; false when a fault refused the
   // command (an error or a wrong answer instead of `bytes`).
   bool answerTaken(const std::string& command, const std::string& bytes, char channel);
@@ -261,6 +280,7 @@ class ZelkoSim {
   std::atomic<int> masterSeen_{-1};
   std::atomic<int> slaveSeen_{-1};
   std::atomic<bool> handling_{false};
+  std::atomic<bool> inputWaiting_{false};
   std::atomic<Time> due_{LineClock::kNever};
   int slave_ = -1;  // kept open so that the line stays up while the driver reconnects
   int wakeFd_ = -1;
@@ -273,6 +293,8 @@ class ZelkoSim {
   std::vector<Pending> pending_;
   std::vector<Pending> held_;        // answers kept back by Held faults
   std::vector<std::string> queued_;  // normal commands that came during a move
+  bool holdingInput_ = false;
+  std::vector<std::string> heldInput_;  // commands received while the input is held
   std::optional<Move> move_;
   Positions positions_{};
   std::vector<Positions> history_;

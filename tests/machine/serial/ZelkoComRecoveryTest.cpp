@@ -112,20 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
                                       return code;
                                     },
                                     machine::WAIT_TIMEOUT},
-                      BadAnswerCase{
-                          "AMoveNeverAnswered",
-                          [](Line& l) {
-                            // The move's answers are lost: the command after it waits its whole send
-                            // time in vain and fails, and the one after that goes at once.
-                            l.sim.setSilent(true);
-                            const auto code = kMove(l);
-                            l.sim.setSilent(false);
-                            EXPECT_EQ(codeOf([&] { l.driver.Rampenlaenge_einstellen(100); }), machine::WAIT_TIMEOUT);
-                            EXPECT_TRUE(l.waitForTrace("TzelkoCOM_thread :: Antwort der Fahrt nicht erhalten"));
-                            EXPECT_FALSE(l.sim.waitForCommand("#R100", 0ms));
-                            return code;
-                          },
-                          machine::WAIT_TIMEOUT},
+                      BadAnswerCase{"AMoveNeverAnswered",
+                                    [](Line& l) {
+                                      // The move's answers are lost: the identification goes before the
+                                      // command after it, and once it is answered that command goes.
+                                      l.sim.setSilent(true);
+                                      const auto code = kMove(l);
+                                      l.sim.setSilent(false);
+                                      const std::size_t before = l.sim.commands().size();
+                                      EXPECT_EQ(codeOf([&] { l.driver.Rampenlaenge_einstellen(100); }), std::nullopt);
+                                      const auto commands = l.sim.commands();
+                                      EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<long>(before),
+                                                                         commands.end()),
+                                                (std::vector<std::string>{"@V", "#R100"}));
+                                      return code;
+                                    },
+                                    machine::WAIT_TIMEOUT},
                       BadAnswerCase{"AFinalAckNobodyWaitsFor",
                                     [](Line& l) {
                                       const auto code = kMove(l);

@@ -10,6 +10,7 @@
 
 #include "SyncRig.h"
 #include "machine/FailureCodes.h"
+#include "machine/TraceLog.h"
 #include "support/ManualClock.h"
 
 namespace machinetest {
@@ -48,13 +49,12 @@ TEST_F(SyncStopOrder, TheJobAfterAStopReadsThePositionsTheUnitHas) {
          unit.holdOutput(false);
        },
        kStart + 400},
+      // Both lines come before the unit answers anything after the stop.
       {"the stop's answer, then an idle line",
        [&](auto& d, auto& unit) {
-         unit.holdOutput(true);
+         unit.answerWith("@B", kIdle + kIdle);
          d.Achsen_anhalten();
          EXPECT_TRUE(received("@B"));
-         unit.sendRaw(kIdle);
-         unit.holdOutput(false);
        },
        kStart},
       {"the move's end in place of the stop's answer",
@@ -126,7 +126,8 @@ TEST_F(SyncStopOrder, TheJobAfterAStopReadsThePositionsTheUnitHas) {
         const auto done = finished(job);
         ASSERT_TRUE(done) << "hangs";
         EXPECT_EQ(done->code, 0);
-        EXPECT_EQ(done->value, (std::vector<int>{order.stands + 100, order.stands + 200}));
+        EXPECT_EQ(done->value, (std::vector<int>{order.stands + 100, order.stands + 200}))
+            << "the unit received " << machine::Steuerzeichen_darstellen(sim->received());
         EXPECT_EQ(sim->positions()[0], order.stands + 200);
         EXPECT_FALSE(sim->moving());
         EXPECT_FALSE(driver.busy());

@@ -85,6 +85,11 @@ TEST(SyncLineAccount, PairsEachLineWithItsCommandWhateverTheUnitAddsOrLeavesOut)
         line(kName, Use::Answer)},
        false,
        false},
+      // The move's busy answer was still on its way when the next command asked the identification.
+      {"the move's busy answer read past after the stop",
+       {write("L1,x40"), stop(), write("@V"), line(kBusy, Use::Discarded), line(kName, Use::Answer)},
+       false,
+       false},
       {"a stop while the identification is awaited",
        {stop(), write("@V"), stop(), line(kIdle, Use::Discarded), line(kName, Use::Answer)},
        true,

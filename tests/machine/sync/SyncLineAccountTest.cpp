@@ -29,8 +29,8 @@ struct Step {
   std::optional<Use> use;
 };
 
-Step write(const std::string& command) { return {Step::Kind::Write, command}; }
-Step stop() { return {Step::Kind::Stop, ""}; }
+Step write(const std::string& command) { return {Step::Kind::Write, command, SyncLineEnd::Cr, std::nullopt}; }
+Step stop() { return {Step::Kind::Stop, "", SyncLineEnd::Cr, std::nullopt}; }
 Step line(const std::string& bytes, Use use, SyncLineEnd end = SyncLineEnd::Cr) {
   return {Step::Kind::Line, bytes, end, use};
 }
@@ -210,7 +210,9 @@ TEST(SyncLineTimer, ALineEndsAfterASecondWithoutAByteOrAtTheBoundOrTheEndOfItsWa
     for (std::int64_t at : c.bytes) timer.byteAt(at);
     const auto next = timer.next(c.now);
     EXPECT_EQ(next.end, c.end) << c.name;
-    if (!c.end) EXPECT_EQ(next.waitMs, c.waitMs) << c.name;
+    if (!c.end) {
+      EXPECT_EQ(next.waitMs, c.waitMs) << c.name;
+    }
   }
 }
 

@@ -72,10 +72,10 @@ TEST_F(KilledSaves, LeaveTheOldOrTheNewFileWholeAndNoTemporary) {
                             const_cast<char*>(size.c_str()), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, saver.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-    // Its first save has replaced the file.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Its first save has replaced the file; a saver that ended before that never saved.
     for (struct stat now{}; ::stat(file.c_str(), &now) == 0 && now.st_ino == old.st_ino;) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the saver never saved";
+      int ended = 0;
+      ASSERT_EQ(::waitpid(pid, &ended, WNOHANG), 0) << "the saver ended without saving";
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));

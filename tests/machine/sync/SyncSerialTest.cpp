@@ -18,7 +18,6 @@ namespace machinetest {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 struct ByteCase {
   const char* name;
@@ -199,21 +198,28 @@ TEST_F(SyncRig, AnAnswerEndsAfterOneSecondWithoutAByte) {
   // The second runs on the driver's clock, which moves only when the test moves it.
   testsupport::ManualClock clock;
   auto& driver = beryl(clock);
-  // A read on another thread, once it has begun: it has looked at the clock.
+  // A read on another thread, once it has begun: it has looked at the clock. A read that has
+  // ended says so and looks at it twice more, so that a wait for two readings ends whichever way
+  // it went.
+  std::atomic<int> readsEnded{0};
   const auto reading = [&] {
     const auto before = clock.readings();
-    auto answer = std::async(std::launch::async, [&driver] { return driver.Antwort_lesen(); });
+    auto answer = std::async(std::launch::async, [&driver, &clock, &readsEnded] {
+      std::string text = driver.Antwort_lesen();
+      ++readsEnded;
+      clock.nowMicros();
+      clock.nowMicros();
+      return text;
+    });
     EXPECT_TRUE(clock.waitForReadings(before + 2, 20s));
     return answer;
   };
-  // Moves the clock on and returns once the read has ended or looked at the clock twice since: had
-  // the time ended its answer, it would have returned by then.
-  const auto pass = [&](std::future<std::string>& answer, std::int64_t millis) {
+  // Moves the clock on and returns once the read has looked at the clock twice since (or ended):
+  // had the time ended its answer, it would have returned by then.
+  const auto pass = [&](std::int64_t millis) {
     const auto before = clock.readings();
     clock.advance(millis * 1000);
-    const auto deadline = Clock::now() + 20s;
-    while (!clock.waitForReadings(before + 2, 10ms) && answer.wait_for(0s) != std::future_status::ready)
-      ASSERT_LT(Clock::now(), deadline);
+    ASSERT_TRUE(clock.waitForReadings(before + 2, 20s));
   };
   // Should the answer not end, the line goes, which ends it.
   const auto ended = [&](std::future<std::string>& answer) {
@@ -224,19 +230,19 @@ TEST_F(SyncRig, AnAnswerEndsAfterOneSecondWithoutAByte) {
 
   sim->setSilent(true);
   auto silent = reading();
-  pass(silent, 999);
-  EXPECT_EQ(silent.wait_for(0s), std::future_status::timeout);
-  pass(silent, 1);
+  pass(999);
+  EXPECT_EQ(readsEnded, 0);
+  pass(1);
   ASSERT_TRUE(ended(silent));
   EXPECT_EQ(silent.get(), "");
 
   // Each byte starts the second again; the CR ends the answer.
   auto answer = reading();
-  pass(answer, 999);
+  pass(999);
   sim->sendRaw("ab");
   ASSERT_TRUE(sim->waitUntilTaken(20s));
-  pass(answer, 999);
-  EXPECT_EQ(answer.wait_for(0s), std::future_status::timeout);
+  pass(999);
+  EXPECT_EQ(readsEnded, 1);
   sim->sendRaw("c\x02\r");
   ASSERT_TRUE(ended(answer));
   EXPECT_EQ(answer.get(), "abc\x02\r");

@@ -45,6 +45,13 @@ bool beginsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A wait that ran out (WAIT_TIMEOUT) or found the link closed (WAIT_FAILED): its trace line, as
+// `operation` names it ("zelkoCOM->SendReq()"), and its code.
+[[noreturn]] void waitEnded(const char* operation, bool timedOut) {
+  Protokoll_schreiben(std::string(operation) + (timedOut ? " :: WAIT_TIMEOUT" : " :: WAIT_FAILED"));
+  throw timedOut ? WAIT_TIMEOUT : WAIT_FAILED;
+}
+
 }  // namespace
 
 TzelkoCOM::TzelkoCOM(platform::UiServices& ui, platform::Clock& clock) : ui_(ui), clock_(clock) {}
@@ -183,18 +190,13 @@ void TzelkoCOM::SendReq(const std::string& command, bool heldByStop) {
       case ZelkoBegin::OutOfStep:
         // Out of step again after a step query (another thread gave an answer up meanwhile) counts
         // against the same send wait.
-        if (timeLeft(deadline).count() == 0) {
-          Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_TIMEOUT");
-          throw WAIT_TIMEOUT;
-        }
+        if (timeLeft(deadline).count() == 0) waitEnded("zelkoCOM->SendReq()", true);
         bringInStep(link, deadline);
         break;
       case ZelkoBegin::TimedOut:
-        Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_TIMEOUT");
-        throw WAIT_TIMEOUT;
+        waitEnded("zelkoCOM->SendReq()", true);
       case ZelkoBegin::Closed:
-        Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_FAILED");
-        throw WAIT_FAILED;
+        waitEnded("zelkoCOM->SendReq()", false);
     }
   }
   std::unique_lock gate(writeGate_);
@@ -248,11 +250,9 @@ void TzelkoCOM::bringInStep(const Link& link, std::int64_t deadline) {
     case ZelkoBegin::OutOfStep:
       break;
     case ZelkoBegin::TimedOut:
-      Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_TIMEOUT");
-      throw WAIT_TIMEOUT;
+      waitEnded("zelkoCOM->SendReq()", true);
     case ZelkoBegin::Closed:
-      Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_FAILED");
-      throw WAIT_FAILED;
+      waitEnded("zelkoCOM->SendReq()", false);
   }
   Protokoll_schreiben("zelkoCOM->SendReq() :: Abgleich mit " + *query);
   {
@@ -267,8 +267,7 @@ void TzelkoCOM::bringInStep(const Link& link, std::int64_t deadline) {
       Protokoll_schreiben("zelkoCOM->SendReq() :: keine Antwort auf " + *query);
       throw WAIT_TIMEOUT;
     case ZelkoWait::Closed:
-      Protokoll_schreiben("zelkoCOM->SendReq() :: WAIT_FAILED");
-      throw WAIT_FAILED;
+      waitEnded("zelkoCOM->SendReq()", false);
   }
 }
 
@@ -280,10 +279,7 @@ std::string TzelkoCOM::takeNormal(int timeoutMs) {
     if (link.receiver) link.receiver->releaseNormalSend();
     return {};
   }
-  if (!link.receiver) {
-    Protokoll_schreiben("zelkoCOM->WaitResp() :: WAIT_FAILED");
-    throw WAIT_FAILED;
-  }
+  if (!link.receiver) waitEnded("zelkoCOM->WaitResp()", false);
   const ZelkoTaken taken = link.receiver->takeNormal(answerWait(timeoutMs));
   switch (taken.result) {
     case ZelkoWait::Signalled:
@@ -296,11 +292,9 @@ std::string TzelkoCOM::takeNormal(int timeoutMs) {
         UnInit();
         throw WAIT_FAILED;
       }
-      Protokoll_schreiben("zelkoCOM->WaitResp() :: WAIT_TIMEOUT");
-      throw WAIT_TIMEOUT;
+      waitEnded("zelkoCOM->WaitResp()", true);
     case ZelkoWait::Closed:
-      Protokoll_schreiben("zelkoCOM->WaitResp() :: WAIT_FAILED");
-      throw WAIT_FAILED;
+      waitEnded("zelkoCOM->WaitResp()", false);
   }
   setLastAnswer(taken.answer, true);
   if (taken.finalAnswer) {
@@ -321,20 +315,15 @@ void TzelkoCOM::WaitResp_MB(int timeoutMs) {
 
 std::string TzelkoCOM::takePriority(int timeoutMs, const std::string& command) {
   const Link link = currentLink();
-  if (!link.receiver) {
-    Protokoll_schreiben("zelkoCOM->WaitResp_MB() :: WAIT_FAILED");
-    throw WAIT_FAILED;
-  }
+  if (!link.receiver) waitEnded("zelkoCOM->WaitResp_MB()", false);
   const ZelkoTaken taken = link.receiver->takePriority(answerWait(timeoutMs));
   switch (taken.result) {
     case ZelkoWait::Signalled:
       break;
     case ZelkoWait::TimedOut:
-      Protokoll_schreiben("zelkoCOM->WaitResp_MB() :: WAIT_TIMEOUT");
-      throw WAIT_TIMEOUT;
+      waitEnded("zelkoCOM->WaitResp_MB()", true);
     case ZelkoWait::Closed:
-      Protokoll_schreiben("zelkoCOM->WaitResp_MB() :: WAIT_FAILED");
-      throw WAIT_FAILED;
+      waitEnded("zelkoCOM->WaitResp_MB()", false);
   }
   setLastAnswer(taken.answer, false);
   // The receiver is already released, so an answer of the wrong form cannot block it.

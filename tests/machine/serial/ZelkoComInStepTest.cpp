@@ -56,6 +56,13 @@ class ZelkoInStep : public ZelkoRig, public ::testing::WithParamInterface<InStep
     driver.WaitResp(-1);
   }
 
+  // A move of `x`, then a query of x whose answer the controller holds, so that the driver gives it up.
+  void givePositionUp(int x) {
+    move(x);
+    sim.addFault(SimFault::held("@Lx"));
+    EXPECT_EQ(codeOf([&] { driver.Wert_lesen('x'); }), machine::WAIT_TIMEOUT);
+  }
+
   // Starts a move that runs until it is stopped; the future holds the code of its final wait.
   std::future<std::optional<int>> startLongMove(int x) {
     sim.setMoveDuration(60s);
@@ -106,9 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InStepCase{"APositionAnswerAfterItsQueryGaveUp",
                    [](ZelkoInStep& rig) {
-                     rig.move(400);
-                     rig.sim.addFault(SimFault::held("@Lx"));
-                     EXPECT_EQ(codeOf([&] { rig.driver.Wert_lesen('x'); }), machine::WAIT_TIMEOUT);
+                     rig.givePositionUp(400);
                      rig.move(100);
                      // "@Lx 400" comes ahead of the answer to the next query of the axis.
                      int read = 0;
@@ -128,9 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt},
         InStepCase{"ALateAnswerThatCameBeforeTheNextCommandCostsNothing",
                    [](ZelkoInStep& rig) {
-                     rig.move(400);
-                     rig.sim.addFault(SimFault::held("@Lx"));
-                     EXPECT_EQ(codeOf([&] { rig.driver.Wert_lesen('x'); }), machine::WAIT_TIMEOUT);
+                     rig.givePositionUp(400);
                      rig.sim.releaseHeld();
                      EXPECT_TRUE(rig.waitForTrace("TzelkoCOM_thread :: Antwort verworfen: @Lx 400<ACK>"));
                      const std::size_t before = rig.sim.commands().size();
@@ -143,9 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt},
         InStepCase{"AnIdentificationUnansweredToo",
                    [](ZelkoInStep& rig) {
-                     rig.move(400);
-                     rig.sim.addFault(SimFault::held("@Lx"));
-                     EXPECT_EQ(codeOf([&] { rig.driver.Wert_lesen('x'); }), machine::WAIT_TIMEOUT);
+                     rig.givePositionUp(400);
                      // Nothing is known to be in step: the query stays off the line.
                      rig.sim.addFault(SimFault::silence("@V"));
                      const std::size_t before = rig.sim.commands().size();
@@ -162,9 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt},
         InStepCase{"AStopWhileAQueryIsGivenUpGoesAtOnceAndTakesOnlyAStopsAnswer",
                    [](ZelkoInStep& rig) {
-                     rig.move(400);
-                     rig.sim.addFault(SimFault::held("@Lx"));
-                     EXPECT_EQ(codeOf([&] { rig.driver.Wert_lesen('x'); }), machine::WAIT_TIMEOUT);
+                     rig.givePositionUp(400);
                      auto moving = rig.startLongMove(100);
                      const auto code =
                          rig.withInputHeld([&] { rig.driver.Achsen_anhalten(); }, [&] { rig.sim.releaseHeld(); });

@@ -35,20 +35,21 @@ class SyncStopOrder : public SyncRig {
 
 TEST_F(SyncStopOrder, TheJobAfterAStopReadsThePositionsTheUnitHas) {
   using Play = std::function<void(machine::SyncSerialModule&, peers::SyncSim&)>;
+  // The move ends and is stopped before the driver has read its idle line: the unit's lines come
+  // together once the stop is in.
+  const auto endThenStop = [&](auto& d, auto& unit) {
+    unit.holdOutput(true);
+    unit.finishMotion();
+    d.Achsen_anhalten();
+    EXPECT_TRUE(received("@B"));
+    unit.holdOutput(false);
+  };
   const struct {
     const char* name;
     Play play;   // the stop and the unit's lines, while a move of +400 is awaited
     int stands;  // where the unit stands afterwards
   } orders[] = {
-      {"the move's end, then the stop's answer",
-       [&](auto& d, auto& unit) {
-         unit.holdOutput(true);
-         unit.finishMotion();
-         d.Achsen_anhalten();
-         EXPECT_TRUE(received("@B"));
-         unit.holdOutput(false);
-       },
-       kStart + 400},
+      {"the move's end, then the stop's answer", [&](auto& d, auto& unit) { endThenStop(d, unit); }, kStart + 400},
       // Both lines come before the unit answers anything after the stop.
       {"the stop's answer, then an idle line",
        [&](auto& d, auto& unit) {
@@ -60,11 +61,7 @@ TEST_F(SyncStopOrder, TheJobAfterAStopReadsThePositionsTheUnitHas) {
       {"the move's end in place of the stop's answer",
        [&](auto& d, auto& unit) {
          unit.answerWith("@B", "");
-         unit.holdOutput(true);
-         unit.finishMotion();
-         d.Achsen_anhalten();
-         EXPECT_TRUE(received("@B"));
-         unit.holdOutput(false);
+         endThenStop(d, unit);
        },
        kStart + 400},
       {"two stops",

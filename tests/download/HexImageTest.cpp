@@ -12,6 +12,7 @@
 
 #include "HexText.h"
 #include "download/HexImage.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -160,8 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HexFile, AFileThatCannotBeOpenedIsToldFromABadOne) {
   EXPECT_FALSE(download::loadHexFile("/nonexistent/firmware.hex").opened);
 
-  const auto folder = std::filesystem::path(::testing::TempDir()) / "hex-file-test";
-  std::filesystem::create_directories(folder);
+  // A folder of this test's own: another test process, or another run of the suite, must not
+  // write or remove the file while it is read.
+  const testsupport::TempFolder folder("ranvik-hex-file");
   const auto path = folder / "bad.hex";
   std::ofstream(path, std::ios::binary) << "garbage";
   const auto bad = download::loadHexFile(path);
@@ -172,7 +174,6 @@ TEST(HexFile, AFileThatCannotBeOpenedIsToldFromABadOne) {
   const auto good = download::loadHexFile(path);
   EXPECT_TRUE(good.opened);
   EXPECT_TRUE(good.hex.ok);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Test fixture that points the program folder at a fresh temporary folder, so the trace log of
-// a test can be read back on its own.
+// a test can be read back on its own. The folder is in place from the fixture's construction to
+// its end: whatever a derived fixture or its members write while they are made or destroyed
+// lands in the test's own folder, never beside the executable, where every test process of the
+// suite would share it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,15 +18,13 @@ namespace paneltest {
 
 class TraceLogFolder : public ::testing::Test {
  protected:
-  void SetUp() override { folder_.emplace(); }
-  void TearDown() override { folder_.reset(); }
-
   static std::vector<std::string> traceLines() {
     return platform::readTextLines(machine::Protokolldatei(), platform::FileText::Windows1252).lines;
   }
 
  private:
-  std::optional<testsupport::ProgramFolder> folder_;
+  // Made before, and removed after, everything of a derived fixture.
+  testsupport::ProgramFolder folder_;
 };
 
 }  // namespace paneltest

@@ -189,6 +189,9 @@ void EditingWindowTest::aRectangleIsMadeDraggedEditedSavedAndReopened() {
 void EditingWindowTest::theGridsKeepTheirOwnColoursOnADarkDesktop() {
   desktopPalette_ = QApplication::palette();
   QApplication::setPalette(darkPalette());
+  // The window of init() goes first: a rig that goes puts back the program folder it found, which
+  // would send the new window's trace beside the executable, shared with every window test.
+  rig_.reset();
   rig_ = std::make_unique<apptest::WindowRig>(*factory_, 0, panel::standardObjectTypes());
   rig_->window->show();
   QTRY_VERIFY_WITH_TIMEOUT(rig_->form->bInitFertig, kTimeoutMs);

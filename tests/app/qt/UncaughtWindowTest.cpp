@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "ControllerDouble.h"
@@ -15,6 +16,7 @@
 #include "WindowRig.h"
 #include "app/qt/Application.h"
 #include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -45,17 +47,23 @@ class UncaughtWindowTest : public QObject {
   explicit UncaughtWindowTest(testsupport::ScriptedUi& applicationUi) : applicationUi_(applicationUi) {}
 
  private slots:
+  void init();
   void cleanup();
   void aFailureAnEventHandlerLetsThroughIsShownWhereTheLoopMeetsItAndTheLoopGoesOn();
   void aFailureInAMainWindowHandlerIsShownAndTheWindowGoesOn();
 
  private:
   testsupport::ScriptedUi& applicationUi_;
+  // Each test's own: the trace of what the loop meets goes there, not beside the executable.
+  std::optional<testsupport::ProgramFolder> folder_;
 };
+
+void UncaughtWindowTest::init() { folder_.emplace("app_qt_uncaught_tests"); }
 
 void UncaughtWindowTest::cleanup() {
   applicationUi_.clear();
   apptest::TestPointType::reset();
+  folder_.reset();
 }
 
 void UncaughtWindowTest::aFailureAnEventHandlerLetsThroughIsShownWhereTheLoopMeetsItAndTheLoopGoesOn() {

@@ -29,6 +29,7 @@
 #include "platform/qt/QtGuiDispatcher.h"
 #include "platform/qt/QtUiServices.h"
 #include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
 #include "support/qt/ReturnKeys.h"
 
 namespace {
@@ -51,6 +52,10 @@ class FirstPauseClock final : public platform::Clock {
 
 class DownloadWindowTest : public QObject {
   Q_OBJECT
+
+ public:
+  // Runs before the application is made.
+  static void initMain();
 
  private slots:
   void initTestCase();
@@ -88,6 +93,14 @@ class DownloadWindowTest : public QObject {
   std::atomic<bool> handled_{false};
   std::atomic<bool> waitedInVain_{false};
 };
+
+// Qt's own file dialog keeps its state (the folders last visited) in the user's configuration
+// folder; here that is a temporary folder of this test's own, shared with no other test process
+// and no desktop session.
+void DownloadWindowTest::initMain() {
+  static const testsupport::TempFolder config("ranvik-qt-config");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
+}
 
 // The application as ranvik sets it up. The install step brings Qt's translations: without them
 // the test fails rather than skips.

@@ -4,15 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "ZelkoSim.h"
 #include "machine/serial/ZelkoCom.h"
 #include "platform/Clock.h"
-#include "platform/ProgramPath.h"
 #include "support/ScriptedUi.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -28,10 +27,8 @@ void measure(const char* name, int count, const std::function<void()>& call) {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-  // The trace log goes to a scratch folder, not beside the benchmark.
-  const auto folder = std::filesystem::temp_directory_path() / "veltris-zelko-bench";
-  std::filesystem::create_directories(folder);
-  platform::setProgramFolder(folder);
+  // The trace log goes to a scratch folder of this run's own, not beside the benchmark.
+  const testsupport::ProgramFolder folder("veltris-zelko-bench");
 
   peers::ZelkoSim sim;
   ::setenv("VELTRIS_COM7", sim.devicePath().c_str(), 1);
@@ -43,6 +40,5 @@ int main(int argc, char** argv) {
   measure("setting (#S, ACK)", count, [&] { driver.Startgeschwindigkeit_einstellen(200); });
   measure("query (@Lx, '@' channel)", count, [&] { driver.Wert_lesen('x'); });
   driver.UnInit();
-  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -119,7 +119,7 @@ std::optional<SyncSerialLine::Sent> SyncSerialLine::writeCommand(platform::Seria
     // A stop written since the line was found in step left its answer on the way.
     if (inStepFirst && account_.outOfStep()) return std::nullopt;
     // Counted before the bytes go out, so that a stop written after them counts for this command.
-    account_.written(syncAnswerOf(text), now, terminator == kSyncExecute);
+    account_.written(syncAnswerOf(text), now, heldByStop);
     if (text == kReset) account_.resetWritten();
   }
   if (port.write(text + terminator, kWriteTimeout) != platform::SerialWrite::Done)
@@ -329,6 +329,12 @@ void SyncSerialLine::waitUntilIdle(bool askAgain) {
     return true;
   };
   if (stopped()) return;
+  // A unit that stands has nothing to wait for, whatever may still be on its way on the line:
+  // what is written next brings the line in step where it must.
+  {
+    std::lock_guard lock(accountMutex_);
+    if (!account_.motionMayRun()) return;
+  }
   // A line out of step may hold the late answer of the last move: the identification reads past
   // it, and its status says whether the unit still runs.
   if (!bringInStep(*port, askAgain)) {

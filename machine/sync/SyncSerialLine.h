@@ -59,18 +59,18 @@ class SyncSerialLine {
   // unanswered before (once per call). Where that fails, a motion or a query throws
   // COMMUNICATION_ERROR, anything else is written all the same. With `heldByStop`, a standing stop
   // request keeps the command off the line (HeldBack, the request cleared). A reset ("@R") ends a
-  // stop's hold and goes at once. A command ended by the execute byte counts as a motion for the
-  // account.
+  // stop's hold and goes at once. A command held by a stop counts as a motion for the account.
   Sent send(const std::string& text, char terminator, bool heldByStop);
   // The answer owed to the last command, or the next line when none is owed. A setting's answer
   // is its status line; a query's the next line beginning '@'; the identification's the next
   // line beginning "@V". COMMUNICATION_ERROR when a line's bytes never end.
   SyncLine answer();
   // Reads while the unit reports busy: silence does not end the wait, a stop since the last
-  // command does. COMMUNICATION_ERROR when the line goes or its bytes never end, when a second of
-  // silence passes while the unit's state is unknown (a line that might have said it was lost or
-  // garbled), and when the line cannot be brought in step first; with `askAgain` false, an
-  // identification that went unanswered before is not asked again. Without a port it returns,
+  // command does, and so does a unit that stands by every line read. COMMUNICATION_ERROR when the
+  // line goes or its bytes never end, when a second of silence passes while the unit's state is
+  // unknown (a line that might have said it was lost or garbled), and when a motion may run and the
+  // line cannot be brought in step first: an identification that went unanswered before is asked
+  // again (once) only with `askAgain`. Without a port it returns,
   // unless the link was closed while a motion might run (COMMUNICATION_ERROR, once).
   void waitUntilIdle(bool askAgain = true);
   // Writes a stop ("@B" decelerated over `rampMs`, "@S" at once) and its CR at once.

@@ -138,9 +138,9 @@ void SyncSim::letGo() {
   changed_.notify_all();
 }
 
-void SyncSim::answerWith(const std::string& command, const std::string& bytes) {
+void SyncSim::answerWith(const std::string& command, const std::string& bytes, int times) {
   std::lock_guard lock(mutex_);
-  answers_[command] = bytes;
+  answers_[command] = {bytes, times};
 }
 
 void SyncSim::holdOutput(bool on) {
@@ -342,7 +342,10 @@ void SyncSim::settleDue() {
 void SyncSim::handle(const SyncCommand& command) {
   const std::string& text = command.text;
   std::optional<std::string> own;
-  if (const auto found = answers_.find(text); found != answers_.end()) own = found->second;
+  if (const auto found = answers_.find(text); found != answers_.end()) {
+    own = found->second.first;
+    if (found->second.second > 0 && --found->second.second == 0) answers_.erase(found);
+  }
   if (text == "@V") {
     reply(own, "@V " + identification_ + kCr);
   } else if (text.size() == 3 && text.compare(0, 2, "@L") == 0) {

@@ -74,8 +74,9 @@ class SyncSim {
   void release(int count = 1);
   void letGo();
   // The unit answers `command` with `bytes` instead of its own answer (empty: answers nothing); it
-  // does what the command says all the same (a stop stops, a move runs).
-  void answerWith(const std::string& command, const std::string& bytes);
+  // does what the command says all the same (a stop stops, a move runs). With `times`, only the
+  // next so many times.
+  void answerWith(const std::string& command, const std::string& bytes, int times = -1);
   // While held, what the unit says (answers, the idle line at a motion's end, raw bytes) waits in
   // the unit, in order, until the hold ends.
   void holdOutput(bool on);
@@ -178,7 +179,7 @@ class SyncSim {
   std::optional<std::string> holdFrom_;
   bool holding_ = false;
   std::vector<SyncCommand> held_;
-  std::map<std::string, std::string> answers_;
+  std::map<std::string, std::pair<std::string, int>> answers_;  // bytes, times left (-1: always)
   std::function<void(const SyncCommand&, const Positions&)> log_;
   bool hangUpRequested_ = false;
   bool hungUp_ = false;

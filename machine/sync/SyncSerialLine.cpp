@@ -383,11 +383,15 @@ void SyncSerialLine::stop(const std::string& command, int rampMs) {
     markIdle();
     return;
   }
+  {
+    // Counted before the bytes go out: the unit may answer the stop at once, and a wait for idle
+    // that read that answer before it knew of the stop would take it for the end of the motion,
+    // and the unit for standing while it runs down. The hold runs from here.
+    std::lock_guard lock(accountMutex_);
+    account_.stopWritten(command == "@B", clock_.nowMillis(), rampMs);
+  }
   if (port->write(command + kSyncCr, kWriteTimeout) != platform::SerialWrite::Done)
     trace("Befehl nicht gesendet: " + command);
-  // The hold runs from when the stop has gone out.
-  std::lock_guard lock(accountMutex_);
-  account_.stopWritten(command == "@B", clock_.nowMillis(), rampMs);
 }
 
 }  // namespace machine

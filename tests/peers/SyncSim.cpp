@@ -143,6 +143,11 @@ void SyncSim::answerWith(const std::string& command, const std::string& bytes, i
   answers_[command] = {bytes, times};
 }
 
+void SyncSim::answerNormally(const std::string& command) {
+  std::lock_guard lock(mutex_);
+  answers_.erase(command);
+}
+
 void SyncSim::holdOutput(bool on) {
   std::lock_guard lock(mutex_);
   outputHeld_ = on;

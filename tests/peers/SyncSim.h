@@ -77,6 +77,8 @@ class SyncSim {
   // does what the command says all the same (a stop stops, a move runs). With `times`, only the
   // next so many times.
   void answerWith(const std::string& command, const std::string& bytes, int times = -1);
+  // The unit answers `command` with its own answer again.
+  void answerNormally(const std::string& command);
   // While held, what the unit says (answers, the idle line at a motion's end, raw bytes) waits in
   // the unit, in order, until the hold ends.
   void holdOutput(bool on);

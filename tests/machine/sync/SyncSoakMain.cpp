@@ -1,5 +1,5 @@
 // sync-soak: the soak of the synchronous modules on its own, for any number of jobs and any seed.
-// "sync-soak [beryl|kyro|both] [jobs] [seed]" (default both, 1000 jobs, seed 44); it prints its
+// "sync-soak [beryl|kyro|both] [jobs] [seed]" (default both, 1000 jobs, seed 1); it prints its
 // progress every hundred jobs, then the figures of each module and the first findings, and exits
 // with 1 when it found anything.
 #include <chrono>
@@ -28,7 +28,7 @@ void print(const char* model, const machinetest::SyncSoakFigures& f, double seco
 int main(int argc, char** argv) {
   const std::string which = argc > 1 ? argv[1] : "both";
   const int jobs = argc > 2 ? std::atoi(argv[2]) : 1000;
-  const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 44;
+  const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
   int found = 0;
   for (const int modul : {2, 3}) {
     const char* model = modul == 2 ? "beryl" : "kyro";

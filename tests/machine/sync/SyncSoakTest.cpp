@@ -7,7 +7,7 @@
 namespace machinetest {
 namespace {
 
-constexpr std::uint64_t kSeed = 44;
+constexpr std::uint64_t kSeed = 1;
 constexpr int kJobs = 200;
 
 void soak(int modul) {

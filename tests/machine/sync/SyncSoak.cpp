@@ -247,10 +247,11 @@ class Job {
   std::atomic<bool> faultFired{false};
   int bodyCode = 0;
   int wayOutCode = 0;
-  std::vector<std::pair<int*, std::string>> findings;  // the figure it counts in, and what was found
+  // The figure each finding counts in, and what was found.
+  std::vector<std::pair<int SyncSoakFigures::*, std::string>> findings;
 
  private:
-  void found(int& figure, const std::string& what) { findings.emplace_back(&figure, what); }
+  void found(int SyncSoakFigures::*figure, const std::string& what) { findings.emplace_back(figure, what); }
 
   // Waits until the job's own operations begin (the machine parameters sent); false when the body
   // ended before.
@@ -267,7 +268,7 @@ class Job {
         const int read = b_.layer.Position_abfragen(axis);
         const int unit = b_.sim->positions()[static_cast<std::size_t>(op.axis)];
         if (read != unit)
-          found(figures->wrongPositions,
+          found(&SyncSoakFigures::wrongPositions,
                 std::string("read ") + axis + " " + std::to_string(read) + ", the unit at " + std::to_string(unit));
         break;
       }
@@ -300,21 +301,17 @@ class Job {
 
   // A motion that returned without a code has ended, where it was sent.
   void afterMotion(const std::string& what, const Positions& before) {
-    if (b_.sim->moving()) found(figures->waitsEndedRunning, what + ": the wait ended while the unit ran");
+    if (b_.sim->moving()) found(&SyncSoakFigures::waitsEndedRunning, what + ": the wait ended while the unit ran");
     const Positions at = b_.sim->positions();
     if (std::equal(at.begin(), at.begin() + 3, expected_.begin())) return;
     if (std::equal(at.begin(), at.begin() + 3, before.begin()) && before != expected_) {
-      found(figures->droppedCommands, what + ": the unit did not move");
+      found(&SyncSoakFigures::droppedCommands, what + ": the unit did not move");
     } else {
-      found(figures->wrongPositions,
+      found(&SyncSoakFigures::wrongPositions,
             what + ": the unit at " + positionsText(at) + ", sent to " + positionsText(expected_));
     }
   }
 
- public:
-  SyncSoakFigures* figures = nullptr;
-
- private:
   Bench& b_;
   const Plan& plan_;
   Positions expected_{};
@@ -373,7 +370,6 @@ SyncSoakFigures runSyncSoak(int modul, std::uint64_t seed, int jobs,
     b.bAbbruch = false;
 
     Job job(b, plan);
-    job.figures = &figures;
     std::atomic<bool> done{false};
     std::thread worker([&job, &done] {
       job.run();
@@ -401,7 +397,7 @@ SyncSoakFigures runSyncSoak(int modul, std::uint64_t seed, int jobs,
     figures.stoppedJobs += job.bodyCode == machine::USER_ABORT ? 1 : 0;
     figures.failedJobs += job.bodyCode != 0 && job.bodyCode != machine::USER_ABORT ? 1 : 0;
     for (const auto& [figure, what] : job.findings) {
-      ++*figure;
+      ++(figures.*figure);
       note(name + what);
     }
     if (ended) {

@@ -485,7 +485,9 @@ void CommandLayer::Ausgangssignal_setzen(int number, int value) {
         requiredBackend(backends_.Beryl).Ausgangssignal_setzen(number, value);
       } else if (number == kPenRelayOutput) {
         // In plotter mode the pen hangs on the z drive: one step down or up, only stored; the
-        // caller's Befehle_ausfuehren executes it.
+        // caller's Befehle_ausfuehren executes it. It moves the machine, so a standing stop keeps
+        // it from being stored, as it keeps a move off the line.
+        stopCheck();
         requiredBackend(backends_.Beryl).Vektorfahrt_ausfuehren(1, 0, 0, 0, value == 1 ? 1 : -1, kStoreOnlyTerminator);
       }
       break;

@@ -65,9 +65,13 @@ class CommandLayer {
   void Achsen_sofort_stoppen();
   void Ausgangssignal_setzen(int number, int value);
   // Spindle, coolant pump and extraction (outputs 1-3) off, each executed. Every output is tried;
-  // the first failure is thrown after the last.
+  // the first failure is thrown after the last. After a decelerated stop a synchronous module
+  // takes them once it has run down.
   void allOutputsOff();
   void Programmdurchlaeufe_hinterlegen(int count);
+  // Types 2 and 3: the empty command that executes what was stored before it. While a stored move
+  // (the pen step of output 122) is pending, a standing stop keeps it off the line (USER_ABORT);
+  // after outputs alone it goes whatever the stop request.
   void Befehle_ausfuehren();
   // One line of a command file, sent as it stands with CR to a protocol controller of type 5 or 6
   // and answered within 64 ms; a NAK (a motion started) is followed by a wait of up to 60 s for

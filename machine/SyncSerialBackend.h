@@ -42,6 +42,8 @@ class SyncSerialBackend {
   virtual void Referenzfahrt_ausfuehren(const std::string& axes) = 0;
   // `terminator` is the byte that ends the command: 1 executes, 13 only stores.
   virtual void Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, int y, int z, int terminator) = 0;
+  // The decelerated stop: the module runs down over the ramp last sent, and nothing but a stop
+  // goes to it until it has.
   virtual void Achsen_anhalten() = 0;
   virtual void Achsen_sofort_stoppen() = 0;
   // The stop request an executed move or homing run is checked against right before it is

@@ -1,14 +1,15 @@
 // The port of a synchronous interface module and the traffic on it: commands out, lines in, each
 // line paired with its command by SyncLineAccount, the line brought back in step by the
-// identification before a command goes out when the account says so.
+// identification before a command goes out when the account says so, and every command but a stop
+// held back while a decelerated stop runs down.
 //
 // Thread context: one thread at a time sends, reads and waits (a worker during runs, homing and
-// jogging; the GUI thread for the connection step); each call blocks until its line has ended or
-// the line has been brought in step. stop() may come from any thread at any moment: it writes at
-// once, never reads and never throws, and it ends a wait for idle. close() may come from any
-// thread too: it wakes a read under way, waits until the call that reads or writes has left the
-// port and then closes it; calls after it find no port. Nothing here shows a box or waits for
-// the GUI thread. The clock must outlive the object.
+// jogging; the GUI thread for the connection step and the status bar); each call blocks until its
+// line has ended, the line has been brought in step or a stop's hold is over. stop() may come from
+// any thread at any moment: it writes at once, never reads and never throws, and it ends a wait
+// for idle. close() may come from any thread too: it wakes a read under way, waits until the call
+// that reads or writes has left the port and then closes it; calls after it find no port. Nothing
+// here shows a box or waits for the GUI thread. The clock must outlive the object.
 #pragma once
 
 #include <atomic>
@@ -51,21 +52,29 @@ class SyncSerialLine {
   void bindStopRequest(std::atomic<bool>& request) { stopRequest_.store(&request); }
 
   enum class Sent { Done, NoPort, HeldBack };
-  // Writes `text` and the terminator byte. Unless the command is the identification, the line is
-  // brought in step first where it must be. Where that fails, a motion (`heldByStop`) or a query
-  // throws COMMUNICATION_ERROR, anything else is written all the same. With `heldByStop`, a
-  // standing stop request keeps the command off the line (HeldBack, the request cleared).
+  // Writes `text` and the terminator byte, once a stop's hold is over and after the lines already
+  // waiting have been read (a line that came before the command is not its answer). Unless the
+  // command is the identification, the line is brought in step first where it must be: for a
+  // motion (`heldByStop`) or a query the identification is asked again even when it went
+  // unanswered before (once per call). Where that fails, a motion or a query throws
+  // COMMUNICATION_ERROR, anything else is written all the same. With `heldByStop`, a standing stop
+  // request keeps the command off the line (HeldBack, the request cleared). A reset ("@R") ends a
+  // stop's hold and goes at once. A command held by a stop counts as a motion for the account.
   Sent send(const std::string& text, char terminator, bool heldByStop);
-  // The answer owed to the last command, or the next line when none is owed. A query's answer
-  // skips status lines; the identification's every line before its own. COMMUNICATION_ERROR when
-  // a line's bytes never end.
+  // The answer owed to the last command, or the next line when none is owed. A setting's answer
+  // is its status line; a query's the next line beginning '@'; the identification's the next
+  // line beginning "@V". COMMUNICATION_ERROR when a line's bytes never end.
   SyncLine answer();
   // Reads while the unit reports busy: silence does not end the wait, a stop since the last
-  // command does, and so does the end of the line. COMMUNICATION_ERROR as for answer(), and when
-  // the line cannot be brought in step first.
-  void waitUntilIdle();
-  // Writes a stop ("@B", "@S") and its CR at once.
-  void stop(const std::string& command);
+  // command does, and so does a unit that stands by every line read. COMMUNICATION_ERROR when the
+  // line goes or its bytes never end, when a second of silence passes while the unit's state is
+  // unknown (a line that might have said it was lost or garbled), and when a motion may run and the
+  // line cannot be brought in step first: an identification that went unanswered before is asked
+  // again (once) only with `askAgain`. Without a port it returns,
+  // unless the link was closed while a motion might run (COMMUNICATION_ERROR, once).
+  void waitUntilIdle(bool askAgain = true);
+  // Writes a stop ("@B" decelerated over `rampMs`, "@S" at once) and its CR at once.
+  void stop(const std::string& command, int rampMs);
 
   bool busy() const;
   // The unit was reset: it stands.
@@ -73,15 +82,23 @@ class SyncSerialLine {
 
  private:
   std::shared_ptr<platform::SerialPort> currentPort() const;
+  // Clears the bound stop request if it stands; whether it stood.
+  bool takeStopRequest();
   // Asks the identification until the account finds the line in step (false when it stays out of
-  // step); the caller holds ioMutex_.
-  bool bringInStep(platform::SerialPort& port);
+  // step); `askAgain` as for waitUntilIdle. The caller holds ioMutex_.
+  bool bringInStep(platform::SerialPort& port, bool askAgain);
+  // Returns once no stop's hold stands, reading the lines that come meanwhile.
+  void waitOutHold(platform::SerialPort& port);
+  // Reads the lines already waiting, a line begun to its end included.
+  void readWaiting(platform::SerialPort& port);
   // Writes under the write lock and tells the account. HeldBack as for send(); nullopt when a stop
-  // came after the line was found in step (`inStepFirst`): it must be brought in step again.
+  // came since the line was found in step (`inStepFirst`) or since its hold was waited out
+  // (unless `duringHold`): the caller waits and brings it in step again.
   std::optional<Sent> writeCommand(platform::SerialPort& port, const std::string& text, char terminator,
-                                   bool inStepFirst, bool heldByStop);
-  // Reads one line; with `interruptible`, a stop since the last command ends it.
-  SyncLine readLine(platform::SerialPort& port, bool interruptible);
+                                   bool inStepFirst, bool heldByStop, bool duringHold = false);
+  // Reads one line; with `interruptible`, a stop since the last command ends it; `until` bounds
+  // the read as a whole besides the owed answer's own bound.
+  SyncLine readLine(platform::SerialPort& port, bool interruptible, std::optional<std::int64_t> until = std::nullopt);
   // The answer owed (or an unasked line) read line by line as the account says.
   SyncLine readAnswer(platform::SerialPort& port);
   void trace(const std::string& text) const;
@@ -90,6 +107,8 @@ class SyncSerialLine {
   std::size_t answerBytes_;
   std::string traceName_;
   std::atomic<std::atomic<bool>*> stopRequest_{nullptr};
+  // The link was closed while a motion might run: the wait for its end reports it.
+  std::atomic<bool> goneWhileRunning_{false};
 
   // The port itself, swapped under its own lock.
   mutable std::mutex portMutex_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "machine/FailureCodes.h"
 #include "machine/PositionAnswer.h"
@@ -58,11 +59,26 @@ void SyncSerialModule::warnung(const std::string& text, const std::string& capti
 
 void SyncSerialModule::Befehl_senden(const std::string& text, int terminator) {
   // The command is kept whole however long it is; the terminator byte ends it.
-  line_.send(text, static_cast<char>(terminator & 0xFF), false);
+  const char end = static_cast<char>(terminator & 0xFF);
+  // The empty command with the execute byte runs a stored move: a motion like any other, held by a
+  // standing stop. After outputs alone it moves nothing, and it goes whatever the stop request.
+  const bool runsStoredMove = text.empty() && end == kSyncExecute && storedMove_;
+  const SyncSerialLine::Sent sent = line_.send(text, end, runsStoredMove);
+  if (sent == SyncSerialLine::Sent::HeldBack) throw USER_ABORT;
+  if (runsStoredMove && sent == SyncSerialLine::Sent::NoPort) throw COMMUNICATION_ERROR;
+  if (text.empty() && end == kSyncExecute && sent == SyncSerialLine::Sent::Done) storedMove_ = false;
+  motionOwed_ = sent == SyncSerialLine::Sent::Done && end == kSyncExecute && (!text.empty() || runsStoredMove);
 }
 
 std::string SyncSerialModule::Antwort_lesen() {
-  antwort_ = line_.answer().text;
+  const bool motion = std::exchange(motionOwed_, false);
+  const SyncLine line = line_.answer();
+  antwort_ = line.text;
+  if (motion && line.end == SyncLineEnd::Gone) {
+    // The line went before the motion's answer came: nothing says it ran, or ended.
+    Protokoll_schreiben(std::string(traits_.openCaption) + ": die Leitung ist weg");
+    throw COMMUNICATION_ERROR;
+  }
   return antwort_;
 }
 
@@ -74,10 +90,28 @@ void SyncSerialModule::einstellen(const std::string& text) {
   Antwort_lesen();
 }
 
+void SyncSerialModule::ausgangSchalten(const std::string& text) {
+  std::optional<int> failure;
+  try {
+    // An identification that went unanswered is not asked again for an output: it goes anyway.
+    line_.waitUntilIdle(false);
+  } catch (int code) {
+    failure = code;
+  }
+  Befehl_senden(text, kSyncCr);
+  try {
+    Antwort_lesen();
+  } catch (int code) {
+    if (!failure) failure = code;
+  }
+  if (failure) throw *failure;
+}
+
 void SyncSerialModule::Reset_durchfuehren() {
   Befehl_senden("@R", kSyncCr);
   Antwort_lesen();
   line_.markIdle();
+  storedMove_ = false;
 }
 
 std::optional<std::string> SyncSerialModule::Version_abfragen() {
@@ -177,19 +211,29 @@ void SyncSerialModule::Rampenlaenge_einstellen(int ms) {
 
 void SyncSerialModule::Referenzfahrt_ausfuehren(const std::string& axes) {
   Warten_bis_bereit();
-  // The homing runs at the reference speed in slot 1; the working speed is put back afterwards.
+  // The homing runs at the reference speed in slot 1; the working speed is put back afterwards,
+  // also where the run ends by a stop or by the line going, as far as the line allows.
   const int arbeitsfreq = speeds_[1];
   Endgeschwindigkeit_einstellen(1, refFreq_);
-  if (line_.send("$H" + axes, kSyncExecute, true) == SyncSerialLine::Sent::HeldBack) {
-    // The run ends as the stop it is, whatever becomes of the working speed.
+  const auto restore = [this, arbeitsfreq] {
     try {
       Endgeschwindigkeit_einstellen(1, arbeitsfreq);
     } catch (int) {
     }
-    throw USER_ABORT;
+  };
+  const SyncSerialLine::Sent sent = line_.send("$H" + axes, kSyncExecute, true);
+  if (sent != SyncSerialLine::Sent::Done) {
+    restore();
+    throw sent == SyncSerialLine::Sent::HeldBack ? USER_ABORT : COMMUNICATION_ERROR;
   }
-  Antwort_lesen();
-  Warten_bis_bereit();
+  try {
+    motionOwed_ = true;
+    Antwort_lesen();
+    Warten_bis_bereit();
+  } catch (int) {
+    restore();
+    throw;
+  }
   Endgeschwindigkeit_einstellen(1, arbeitsfreq);
 }
 
@@ -210,17 +254,20 @@ void SyncSerialModule::Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, i
   achse('y', 'Y', y);
   achse('z', 'Z', z);
   if (terminator == kSyncExecute) {
-    if (line_.send(text, kSyncExecute, true) == SyncSerialLine::Sent::HeldBack) throw USER_ABORT;
+    const SyncSerialLine::Sent sent = line_.send(text, kSyncExecute, true);
+    if (sent == SyncSerialLine::Sent::HeldBack) throw USER_ABORT;
+    // A motion written after the link has gone did not run: it must not pass for done.
+    if (sent == SyncSerialLine::Sent::NoPort) throw COMMUNICATION_ERROR;
+    motionOwed_ = true;
   } else {
     Befehl_senden(text, terminator);
+    storedMove_ = true;
   }
   Antwort_lesen();
 }
 
-void SyncSerialModule::stoppen(const char* command) { line_.stop(command); }
+void SyncSerialModule::Achsen_anhalten() { line_.stop("@B", rampenlaenge_.load()); }
 
-void SyncSerialModule::Achsen_anhalten() { stoppen("@B"); }
-
-void SyncSerialModule::Achsen_sofort_stoppen() { stoppen("@S"); }
+void SyncSerialModule::Achsen_sofort_stoppen() { line_.stop("@S", 0); }
 
 }  // namespace machine

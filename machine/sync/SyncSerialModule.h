@@ -4,13 +4,16 @@
 // the bound of a few seconds for bytes that never end it; ETX in an answer means busy, STX idle.
 // Values out of range are clamped or skipped after a warning box. Thrown as failure codes: a
 // position that cannot be read, a line whose bytes never end an answer or that cannot be brought
-// back in step after a stop or a lost answer (COMMUNICATION_ERROR), and a move or homing run that a
-// standing stop request keeps from being sent (USER_ABORT).
+// back in step after a stop or a lost answer, a motion whose line went before it ended or that is
+// written after the link has gone (COMMUNICATION_ERROR), and a move, homing run or run of a stored
+// move that a standing stop request keeps from being sent (USER_ABORT). After a decelerated stop
+// nothing but a stop goes to the module until it has run down over the ramp last sent.
 //
 // Thread context: every operation runs on the thread that calls it (a worker during runs, homing
 // and jogging; the GUI thread for the connection step) and blocks until its answer has come or
-// its wait has run out; it never processes GUI events. The two stop operations may come from the
-// GUI thread while a worker waits: they send at once, release a wait for idle and never throw.
+// its wait has run out (a command after a decelerated stop also until the unit has run down); it
+// never processes GUI events. The two stop operations may come from the GUI thread while a worker
+// waits: they send at once, release a wait for idle and never throw.
 // Trennen may come from any thread: an operation under way ends as on a line that has gone. Boxes
 // are shown on the GUI thread while the caller waits. The UI services, the dispatcher and the
 // clock must outlive the object.
@@ -57,10 +60,14 @@ class SyncSerialModule : public SyncSerialBackend {
   void Trennen() override;
   bool offen() const;
 
-  // Transfer. Antwort_lesen gives the answer of the caller's last command; once that was given,
-  // the next line. It throws COMMUNICATION_ERROR when bytes keep coming without ending an answer.
-  // Warten_bis_bereit reads while the module reports busy; a stop made since the last command ends
-  // it at once.
+  // Transfer. Befehl_senden sends the text and the terminator byte; the empty command ended by the
+  // execute byte runs the moves stored before it, and while one is stored a standing stop request
+  // keeps it off the line (USER_ABORT), as the link having gone does (COMMUNICATION_ERROR).
+  // Antwort_lesen gives the answer of the caller's last command; once that was given, the next
+  // line. It throws COMMUNICATION_ERROR when bytes keep coming without ending an answer, and when
+  // the line went before a motion's answer came. Warten_bis_bereit reads while the module reports
+  // busy; a stop made since the last command ends it at once; the line going ends it with
+  // COMMUNICATION_ERROR.
   void Befehl_senden(const std::string& text, int terminator) override;
   std::string Antwort_lesen() override;
   void Warten_bis_bereit() override;
@@ -88,7 +95,7 @@ class SyncSerialModule : public SyncSerialBackend {
   const std::string& letzteAntwort() const { return antwort_; }
   int startfrequenz() const { return startfreq_; }
   int geschwindigkeit(int index) const;
-  int rampenlaenge() const { return rampenlaenge_; }
+  int rampenlaenge() const { return rampenlaenge_.load(); }
   int referenzgeschwindigkeit() const { return refFreq_; }
 
  protected:
@@ -96,11 +103,16 @@ class SyncSerialModule : public SyncSerialBackend {
   void warnung(const std::string& text, const std::string& caption);
   // Sends a setting and reads its answer, after waiting until the module is idle.
   void einstellen(const std::string& text);
+  // Sends an output command and reads its answer, after waiting until the module is idle. The
+  // command goes out even when that wait fails (the unit no longer answers, say), so that the
+  // spindle can always be switched off; the failure is thrown once it has gone.
+  void ausgangSchalten(const std::string& text);
   void setReferenzgeschwindigkeit(int hz) { refFreq_ = hz; }
   const SyncModuleTraits& traits() const { return traits_; }
 
  private:
-  void stoppen(const char* command);
+  // Reads the answer of a motion: the line going before it came is a failure.
+  void motionAnswer();
 
   SyncModuleTraits traits_;
   platform::UiServices& ui_;
@@ -109,8 +121,13 @@ class SyncSerialModule : public SyncSerialBackend {
   std::string antwort_;
   int startfreq_ = 0;
   std::array<int, 101> speeds_{};
-  int rampenlaenge_ = 0;
+  // Read by a stop from the GUI thread.
+  std::atomic<int> rampenlaenge_{0};
   int refFreq_ = 0;
+  // A move stored by CR that the next empty command with the execute byte runs.
+  bool storedMove_ = false;
+  // The last command written may start a motion: its answer not coming is a failure.
+  bool motionOwed_ = false;
 };
 
 }  // namespace machine

@@ -48,7 +48,6 @@ void TBeryl::Referenzoffset_einstellen(char axis, int steps) {
 }
 
 void TBeryl::Ausgangssignal_setzen(int number, int value) {
-  Warten_bis_bereit();
   std::string text;
   if (number == 1 || number == 15) {
     text = value != 0 ? "A1" : "A0";
@@ -58,8 +57,7 @@ void TBeryl::Ausgangssignal_setzen(int number, int value) {
     warnung("Ausgangssignal_setzen()", "F E H L E R");
   }
   // A refused number still sends the empty command, which the module answers like any other.
-  Befehl_senden(text, kSyncCr);
-  Antwort_lesen();
+  ausgangSchalten(text);
 }
 
 }  // namespace machine

@@ -17,7 +17,6 @@ void TKyro::Referenzgeschwindigkeit_einstellen(int hz) {
 }
 
 void TKyro::Ausgangssignal_setzen(int number, int value) {
-  Warten_bis_bereit();
   const char* output = nullptr;
   switch (number) {
     case 1:
@@ -35,11 +34,11 @@ void TKyro::Ausgangssignal_setzen(int number, int value) {
       output = "A4,";
       break;
     default:
+      Warten_bis_bereit();
       warnung("Ausgangssignal_setzen()", "F E H L E R");
       return;
   }
-  Befehl_senden(std::string(output) + (value != 0 ? "1" : "0"), kSyncCr);
-  Antwort_lesen();
+  ausgangSchalten(std::string(output) + (value != 0 ? "1" : "0"));
 }
 
 }  // namespace machine

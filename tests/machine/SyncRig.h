@@ -72,12 +72,13 @@ class SyncRig : public ::testing::Test {
       }
     });
   }
-  // The outcome once the call has returned. Should it hang, the unit's line is closed, which ends
-  // whatever the driver waits for: the test fails instead of waiting for ever.
+  // The outcome once the call has returned. Should it hang, the unit's line hangs up, which ends
+  // whatever the driver waits for: the test fails instead of waiting for ever. The unit stays, and
+  // so does its clock, which the driver may keep time on.
   template <typename T>
   std::optional<Outcome<T>> finished(std::future<Outcome<T>>& call) {
     if (call.wait_for(kGuard) == std::future_status::ready) return call.get();
-    sim.reset();
+    sim->hangUp();
     call.wait();
     return std::nullopt;
   }

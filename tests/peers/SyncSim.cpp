@@ -1,11 +1,12 @@
 // The simulated synchronous module: one thread that reads bytes from the pseudo-terminal's
-// master side, answers each command and ends the timed motions.
+// master side, answers each command and ends the timed motions and ramps on the line's clock.
 #include "SyncSim.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,10 @@ constexpr char kCr = 0x0D;
 const std::string kIdle = std::string(1, kStx) + kCr;
 const std::string kBusy = std::string(1, kEtx) + kCr;
 
+std::int64_t micros(std::chrono::milliseconds span) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(span).count();
+}
+
 }  // namespace
 
 SyncSim::SyncSim(std::string identification, std::chrono::milliseconds moveDuration)
@@ -34,6 +39,9 @@ SyncSim::SyncSim(std::string identification, std::chrono::milliseconds moveDurat
   slave_ = line.slave;
   wakeFd_ = line.wakeFd;
   devicePath_ = line.devicePath;
+  masterSeen_.store(master_);
+  slaveSeen_.store(slave_);
+  clock_.attach(this, LineClock::Line{[this] { return lineBusy(); }, [this] { return due_.load(); }});
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -41,12 +49,45 @@ SyncSim::~SyncSim() {
   stop_ = true;
   wakeSimLine(wakeFd_);
   thread_.join();
+  clock_.detach(this);
   closeSimLine(master_, slave_, wakeFd_);
 }
+
+SyncSim::Time SyncSim::now() { return clock_.nowMicros(); }
+
+bool SyncSim::lineBusy() const {
+  if (handling_.load()) return true;
+  for (const int fd : {masterSeen_.load(), slaveSeen_.load()}) {
+    if (fd < 0) continue;
+    // Written bytes reach the other side's queue through the kernel's own worker, a little later:
+    // a poll that finds nothing there yet hands them over first, so that none is overlooked.
+    pollfd pfd{fd, POLLIN, 0};
+    ::poll(&pfd, 1, 0);
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) return true;
+  }
+  return false;
+}
+
+std::optional<SyncSim::Time> SyncSim::nextDue() const {
+  std::optional<Time> due;
+  if (target_) due = moveEnd_;
+  if (!scheduled_.empty()) due = std::min(due.value_or(scheduled_.front().first), scheduled_.front().first);
+  return due;
+}
+
+void SyncSim::publishDue() { due_.store(nextDue().value_or(LineClock::kNever)); }
 
 void SyncSim::setMoveDuration(std::chrono::milliseconds duration) {
   std::lock_guard lock(mutex_);
   moveDuration_ = duration;
+}
+
+void SyncSim::setRunDown(bool on, bool answerBusy, std::chrono::milliseconds answerDelay) {
+  std::lock_guard lock(mutex_);
+  runDown_ = on;
+  stopAnswerBusy_ = answerBusy;
+  stopAnswerDelay_ = answerDelay;
 }
 
 void SyncSim::setSilent(bool on) {
@@ -83,6 +124,7 @@ void SyncSim::release(int count) {
     held_.erase(held_.begin());
     handle(command);
   }
+  publishDue();
   changed_.notify_all();
 }
 
@@ -92,12 +134,18 @@ void SyncSim::letGo() {
   held_.clear();
   holding_ = false;
   holdFrom_.reset();
+  publishDue();
   changed_.notify_all();
 }
 
-void SyncSim::answerWith(const std::string& command, const std::string& bytes) {
+void SyncSim::answerWith(const std::string& command, const std::string& bytes, int times) {
   std::lock_guard lock(mutex_);
-  answers_[command] = bytes;
+  answers_[command] = {bytes, times};
+}
+
+void SyncSim::answerNormally(const std::string& command) {
+  std::lock_guard lock(mutex_);
+  answers_.erase(command);
 }
 
 void SyncSim::holdOutput(bool on) {
@@ -111,8 +159,9 @@ void SyncSim::holdOutput(bool on) {
 
 void SyncSim::finishMotion() {
   std::lock_guard lock(mutex_);
-  moveEnd_ = std::chrono::steady_clock::now();
-  finishDueMotion();
+  moveEnd_ = now();
+  settleDue();
+  publishDue();
   changed_.notify_all();
 }
 
@@ -128,6 +177,16 @@ void SyncSim::sendRaw(const std::string& bytes) {
   } else {
     (void)!::write(master_, bytes.data(), bytes.size());
   }
+}
+
+void SyncSim::hangUp() {
+  std::unique_lock lock(mutex_);
+  if (hungUp_) return;
+  // The serving thread closes the master itself: a descriptor closed under its poll would stay
+  // referenced, and the line would not hang up until that poll returned.
+  hangUpRequested_ = true;
+  wakeSimLine(wakeFd_);
+  changed_.wait(lock, [this] { return hungUp_; });
 }
 
 void SyncSim::onEvent(std::function<void(const SyncCommand&, const Positions&)> log) {
@@ -167,15 +226,32 @@ SyncSim::Positions SyncSim::positions() const {
   return positions_;
 }
 
+SyncSim::Outputs SyncSim::outputs() const {
+  std::lock_guard lock(mutex_);
+  return outputs_;
+}
+
 bool SyncSim::moving() const {
   std::lock_guard lock(mutex_);
   return target_.has_value();
+}
+
+std::vector<std::string> SyncSim::dropped() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
+}
+
+int SyncSim::positionsAnsweredMoving() const {
+  std::lock_guard lock(mutex_);
+  return positionsAnsweredMoving_;
 }
 
 void SyncSim::clearLog() {
   std::lock_guard lock(mutex_);
   received_.clear();
   commands_.clear();
+  dropped_.clear();
+  positionsAnsweredMoving_ = 0;
 }
 
 bool SyncSim::waitFor(const std::function<bool(const std::vector<SyncCommand>&)>& condition,
@@ -217,34 +293,75 @@ void SyncSim::reply(const std::optional<std::string>& own, const std::string& by
 
 void SyncSim::startMotion(const Positions& target, const std::optional<std::string>& own) {
   target_ = target;
-  moveEnd_ = std::chrono::steady_clock::now() + moveDuration_;
+  runningDown_ = false;
+  moveEnd_ = now() + micros(moveDuration_);
   reply(own, kBusy);
 }
 
-void SyncSim::finishDueMotion() {
-  if (!target_ || std::chrono::steady_clock::now() < moveEnd_) return;
-  positions_ = *target_;
+void SyncSim::stopMotion(const std::string& text, const std::optional<std::string>& own) {
+  stored_.clear();
+  if (text == "@B" && runDown_ && target_) {
+    // The axes run down over the ramp from where they are; a second stop changes nothing.
+    if (!runningDown_) {
+      runningDown_ = true;
+      Positions rest = positions_;
+      for (std::size_t i = 0; i < rest.size(); ++i) rest[i] += ((*target_)[i] - positions_[i]) / 2;
+      target_ = rest;
+      moveEnd_ = now() + micros(std::chrono::milliseconds(rampMs_));
+    }
+    const std::string answer = own.value_or(stopAnswerBusy_ ? kBusy : kIdle);
+    if (stopAnswerDelay_.count() > 0) {
+      scheduled_.emplace_back(now() + micros(stopAnswerDelay_), answer);
+    } else {
+      write(answer);
+    }
+    return;
+  }
+  // The motion ends where it is; the simulated unit keeps its start position.
   target_.reset();
-  write(kIdle);
-  if (log_) log_(SyncCommand{"", 0}, positions_);
+  runningDown_ = false;
+  reply(own, kIdle);
+}
+
+void SyncSim::settleDue() {
+  // In the order they fall due: a late answer to a stop and the end of the ramp it began.
+  const Time current = now();
+  for (;;) {
+    const bool motionDue = target_ && moveEnd_ <= current;
+    const bool answerDue = !scheduled_.empty() && scheduled_.front().first <= current;
+    if (answerDue && (!motionDue || scheduled_.front().first <= moveEnd_)) {
+      write(scheduled_.front().second);
+      scheduled_.pop_front();
+    } else if (motionDue) {
+      positions_ = *target_;
+      target_.reset();
+      runningDown_ = false;
+      write(kIdle);
+      if (log_) log_(SyncCommand{"", 0}, positions_);
+    } else {
+      return;
+    }
+  }
 }
 
 void SyncSim::handle(const SyncCommand& command) {
   const std::string& text = command.text;
   std::optional<std::string> own;
-  if (const auto found = answers_.find(text); found != answers_.end()) own = found->second;
+  if (const auto found = answers_.find(text); found != answers_.end()) {
+    own = found->second.first;
+    if (found->second.second > 0 && --found->second.second == 0) answers_.erase(found);
+  }
   if (text == "@V") {
     reply(own, "@V " + identification_ + kCr);
   } else if (text.size() == 3 && text.compare(0, 2, "@L") == 0) {
     const int axis = simAxisIndex(text[2]);
     const int value = axis < 0 ? 0 : positions_[static_cast<std::size_t>(axis)];
+    if (target_) ++positionsAnsweredMoving_;
     reply(own, text + std::to_string(value) + kCr);
   } else if (text == "@B" || text == "@S" || text == "@R") {
-    // The motion ends where it is; the simulated unit keeps its start position.
-    target_.reset();
-    stored_.clear();
-    reply(own, kIdle);
+    stopMotion(text, own);
   } else if (target_) {
+    dropped_.push_back(text);
     reply(own, kBusy);
   } else if (!text.empty() && text[0] == 'L' && command.terminator == kCr) {
     stored_.push_back(text);
@@ -270,6 +387,11 @@ void SyncSim::handle(const SyncCommand& command) {
     stored_.clear();
     startMotion(target, own);
   } else {
+    if (text.compare(0, 2, "#R") == 0) rampMs_ = std::max(0, std::atoi(text.c_str() + 2));
+    // Beryl's one output "A1"/"A0", Kyro's "A<n>,<0|1>".
+    if (text.size() == 2 && text[0] == 'A' && (text[1] == '0' || text[1] == '1')) outputs_[1] = text[1] == '1';
+    if (text.size() == 4 && text[0] == 'A' && text[1] >= '1' && text[1] <= '8' && text[2] == ',')
+      outputs_[static_cast<std::size_t>(text[1] - '0')] = text[3] == '1';
     reply(own, kIdle);
   }
 }
@@ -280,6 +402,17 @@ void SyncSim::serve() {
     short inputEvents = POLLIN;
     {
       std::lock_guard lock(mutex_);
+      if (hangUpRequested_) {
+        masterSeen_.store(-1);
+        ::close(master_);
+        master_ = -1;
+        hungUp_ = true;
+        target_.reset();
+        scheduled_.clear();
+        publishDue();
+        changed_.notify_all();
+        break;
+      }
       if (inputHeld_) inputEvents = 0;
       // A pseudo-terminal does not always wake a writer when its reader has made room: the noise
       // looks again every few milliseconds.
@@ -287,14 +420,16 @@ void SyncSim::serve() {
         inputEvents = static_cast<short>(inputEvents | POLLOUT);
         timeoutMs = 5;
       }
-      if (target_ && !noise_) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(moveEnd_ - std::chrono::steady_clock::now());
-        timeoutMs = left.count() < 0 ? 0 : static_cast<int>(left.count()) + 1;
+      // Read at every turn: the line's clock learns that it may go on.
+      const Time current = now();
+      if (const auto due = nextDue(); due && !noise_) {
+        timeoutMs = static_cast<int>(std::clamp<Time>((*due - current + 999) / 1000, 0, 1'000'000));
       }
     }
     pollfd fds[2] = {{master_, inputEvents, 0}, {wakeFd_, POLLIN, 0}};
     ::poll(fds, 2, timeoutMs);
+    // From here to the next poll the unit has what it read in hand.
+    handling_.store(true);
     std::lock_guard lock(mutex_);
     if ((fds[1].revents & POLLIN) != 0 && !stop_.load()) {
       // A wake for a changed setting is taken, so that the next poll waits again.
@@ -319,6 +454,8 @@ void SyncSim::serve() {
           if (holding_) {
             held_.push_back(command);
           } else {
+            // A motion whose time is up has ended before the unit takes the next command.
+            settleDue();
             handle(command);
           }
         } else {
@@ -330,9 +467,12 @@ void SyncSim::serve() {
       // The master side does not block: the line takes what fits.
       (void)!::write(master_, noiseBytes_.data(), noiseBytes_.size());
     }
-    finishDueMotion();
+    settleDue();
+    publishDue();
+    handling_.store(false);
     changed_.notify_all();
   }
+  handling_.store(false);
 }
 
 }  // namespace peers

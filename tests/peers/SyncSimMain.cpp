@@ -1,8 +1,9 @@
 // sync-sim: the simulated synchronous interface module (Beryl or Kyro) on its own. It prints the
 // device path of its pseudo-terminal, then every command it receives and the position after each
-// motion, and serves until SIGINT or SIGTERM. "sync-sim [beryl|kyro] [move ms] [--stop-twice]";
-// with --stop-twice the unit answers every stop with two idle lines, as one that meets a move's
-// own end does.
+// motion, and serves until SIGINT or SIGTERM. "sync-sim [beryl|kyro] [move ms] [--stop-twice]
+// [--run-down] [--stop-busy]"; with --stop-twice the unit answers every stop with two idle lines,
+// as one that meets a move's own end does; with --run-down a decelerated stop runs down over the
+// ramp last set, answered idle, or busy with --stop-busy.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -19,10 +20,17 @@ int main(int argc, char** argv) {
   std::string model = "beryl";
   int moveMs = 500;
   bool stopTwice = false;
+  bool runDown = false;
+  bool stopBusy = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--stop-twice") {
       stopTwice = true;
+    } else if (arg == "--run-down") {
+      runDown = true;
+    } else if (arg == "--stop-busy") {
+      runDown = true;
+      stopBusy = true;
     } else if (arg == "beryl" || arg == "kyro") {
       model = arg;
     } else {
@@ -30,6 +38,7 @@ int main(int argc, char** argv) {
     }
   }
   peers::SyncSim sim(model == "kyro" ? "Vorudoz V1.1" : "Korund-Beryl V2.4", std::chrono::milliseconds(moveMs));
+  sim.setRunDown(runDown, stopBusy);
   if (stopTwice) {
     sim.answerWith("@B", "\x02\r\x02\r");
     sim.answerWith("@S", "\x02\r\x02\r");

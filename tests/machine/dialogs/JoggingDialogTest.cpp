@@ -317,6 +317,48 @@ TEST_F(JoggingDialog, AClickWhileATravelRunsTakesNoStopAwayFromIt) {
   EXPECT_EQ(moves().size(), 2u);
 }
 
+// The jogging dialog on a Beryl that runs down over its ramp after a decelerated stop and drops
+// whatever comes meanwhile; its driver keeps time on the line's clock, as the unit does.
+class JoggingOnARunDown : public JoggingDialog {
+ protected:
+  JoggingOnARunDown() {
+    backends.Beryl.reset();
+    auto beryl = std::make_unique<machine::TBeryl>(ui, gui, sim->clock());
+    beryl->bindStopRequest(store.bAbbruch);
+    EXPECT_TRUE(beryl->Verbinden(kSyncPort));
+    backends.Beryl = std::move(beryl);
+  }
+};
+
+// The position shown after a cancel is where the unit came to rest, read once it stood, however
+// the unit answers the stop.
+TEST_F(JoggingOnARunDown, ACancelShowsWhereTheUnitCameToRest) {
+  form.OnActivate();
+  form.SchrittweiteRadioGroup_OnClick(2);
+  const struct {
+    const char* name;
+    bool busy;
+    const char* shown;  // half of the 1 mm jog further on each time
+  } answers[] = {{"the stop answered idle", false, "  0.50"}, {"the stop answered busy", true, "  1.00"}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.name);
+    sim->setRunDown(true, a.busy);
+    sim->setMoveDuration(30s);
+    sim->clearLog();
+    const int from = sim->positions()[0];
+    form.xPosBitBtn_OnClick();
+    ASSERT_TRUE(sim->waitForMotion(true, 5s));
+    ASSERT_TRUE(until([&] { return form.AbbrechenBitBtn.Visible; }));
+    form.AbbrechenBitBtn_OnClick();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sim->positions()[0], from + 200);
+    EXPECT_EQ(form.aktStringGrid[1][1], a.shown);
+    EXPECT_EQ(sim->positionsAnsweredMoving(), 0);
+    EXPECT_EQ(sim->dropped(), std::vector<std::string>{});
+    EXPECT_FALSE(store.bAbbruch);
+  }
+}
+
 // The jogging dialog on a step/direction controller (type 7 unless given) at the simulated
 // parallel port, connected as the main window connects it.
 class ParallelPortJogging : public MachineDialogRig {

@@ -1,6 +1,6 @@
 // The pairing of a synchronous module's lines with its commands, driven by orders of commands,
-// stops and lines as the unit may send them, without a port or a thread; and the time rules of
-// one line.
+// stops and lines as the unit may send them, without a port or a thread; the hold after a
+// decelerated stop; and the time rules of one line.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -31,6 +31,8 @@ struct Step {
 
 Step write(const std::string& command) { return {Step::Kind::Write, command, SyncLineEnd::Cr, std::nullopt}; }
 Step stop() { return {Step::Kind::Stop, "", SyncLineEnd::Cr, std::nullopt}; }
+// A move or homing run ends in the execute byte; everything else here in CR.
+bool motion(const std::string& command) { return !command.empty() && (command[0] == 'L' || command[0] == '$'); }
 Step line(const std::string& bytes, Use use, SyncLineEnd end = SyncLineEnd::Cr) {
   return {Step::Kind::Line, bytes, end, use};
 }
@@ -124,6 +126,45 @@ TEST(SyncLineAccount, PairsEachLineWithItsCommandWhateverTheUnitAddsOrLeavesOut)
        {write("L1,x40"), line(kBusy, Use::Answer), line("", Use::Unasked, SyncLineEnd::Gone)},
        false,
        false},
+      // Stray bytes before an answer of the unit's own are no part of it.
+      {"a stray byte before the identification's answer",
+       {write("@V"), line("\xFF" + kName, Use::Answer)},
+       false,
+       false},
+      {"stray bytes before a position", {write("@Lx"), line("\xFF\xFE@Lx5\r", Use::Answer)}, false, false},
+      // A line that is neither a status line nor an answer of the unit's own tells nothing.
+      {"garbage with a busy byte during a query",
+       {write("@Lx"),
+        line("ab\x03"
+             "cd\r",
+             Use::Skipped),
+        line("@Lx5\r", Use::Answer)},
+       false,
+       false},
+      {"garbage without status bytes during a query",
+       {write("@Lx"), line("junk\r", Use::Skipped), line("@Lx5\r", Use::Answer)},
+       false,
+       false},
+      {"a status line with a stray byte answers no setting",
+       {write("#S300"), line("\xFF\x02\r", Use::Skipped), line(kIdle, Use::Answer)},
+       false,
+       false},
+      {"a stale position answers no setting",
+       {write("#S300"), line("@Lx5\r", Use::Skipped), line(kIdle, Use::Answer)},
+       false,
+       false},
+      // The unit's state is unknown until a status line says it: the idle line may be the garbage.
+      {"a garbled line while the unit runs",
+       {write("L1,x40"), line(kBusy, Use::Answer), line("\xFF\x02\r", Use::Unasked)},
+       true,
+       true},
+      {"a move's answer lost to silence", {write("L1,x40"), line("", Use::Lost, SyncLineEnd::Silence)}, true, true},
+      {"a move's answer lost to silence, then its end",
+       {write("L1,x40"), line("", Use::Lost, SyncLineEnd::Silence), write("@V"), line(kIdle, Use::Discarded),
+        line(kName, Use::Answer)},
+       false,
+       false},
+      {"garbage while the unit stands", {line("junk\r", Use::Unasked)}, true, false},
   };
   for (const auto& order : orders) {
     SCOPED_TRACE(order.name);
@@ -132,10 +173,10 @@ TEST(SyncLineAccount, PairsEachLineWithItsCommandWhateverTheUnitAddsOrLeavesOut)
     for (const auto& step : order.steps) {
       switch (step.kind) {
         case Step::Kind::Write:
-          account.written(machine::syncAnswerOf(step.text), now);
+          account.written(machine::syncAnswerOf(step.text), now, motion(step.text));
           break;
         case Step::Kind::Stop:
-          account.stopWritten();
+          account.stopWritten(true, now, 0);
           break;
         case Step::Kind::Line: {
           const auto read = machine::syncLine(step.text, step.end);
@@ -156,26 +197,102 @@ TEST(SyncLineAccount, AStopEndsTheWaitOfTheCommandBeforeItOnly) {
   account.written(SyncAnswer::Status, 0);
   account.answerLine(machine::syncLine(kBusy, SyncLineEnd::Cr));
   EXPECT_FALSE(account.stopSinceCommand());
-  account.stopWritten();
+  account.stopWritten(false, 0, 0);
   EXPECT_TRUE(account.stopSinceCommand());
   account.written(SyncAnswer::Identification, 0);
   EXPECT_FALSE(account.stopSinceCommand());
 }
 
-// Once the identification went unanswered, it is not asked again before a whole line has come:
-// a silent or noisy line would otherwise cost its bound before every command.
-TEST(SyncLineAccount, AnUnansweredIdentificationIsAskedAgainOnlyAfterAWholeLine) {
+// An identification that went unanswered counts as such until a whole line has come: the line
+// asks it again only for a call that cannot go without it, once.
+TEST(SyncLineAccount, AnIdentificationCountsAsUnansweredUntilAWholeLineComes) {
   SyncLineAccount account;
-  account.stopWritten();
-  EXPECT_TRUE(account.identificationWorthAsking());
+  account.stopWritten(false, 0, 0);
+  EXPECT_FALSE(account.identificationUnanswered());
   account.written(SyncAnswer::Identification, 0);
   EXPECT_EQ(account.answerLine(machine::syncLine("", SyncLineEnd::Silence)), Use::Lost);
-  EXPECT_FALSE(account.identificationWorthAsking());
+  EXPECT_TRUE(account.identificationUnanswered());
   account.written(SyncAnswer::Status, 0);
   account.answerLine(machine::syncLine("\x02", SyncLineEnd::Silence));
-  EXPECT_FALSE(account.identificationWorthAsking());
+  EXPECT_TRUE(account.identificationUnanswered());
   account.unaskedLine(machine::syncLine(kIdle, SyncLineEnd::Cr));
-  EXPECT_TRUE(account.identificationWorthAsking());
+  EXPECT_FALSE(account.identificationUnanswered());
+}
+
+// After a decelerated stop written while a motion may run, nothing but a stop goes to the unit
+// until the ramp and its margin have passed, or an idle line after a busy one says the unit has
+// come to rest.
+TEST(SyncLineAccount, ADeceleratedStopHoldsTheLineWhileTheUnitRunsDown) {
+  struct Event {
+    enum class Kind { Write, SlowStop, QuickStop, Reset, Line, Silence } kind;
+    std::int64_t at;  // ms on the driver's clock
+    std::string text;
+    int ramp = 0;
+  };
+  const auto w = [](std::int64_t at, const std::string& c) { return Event{Event::Kind::Write, at, c}; };
+  const auto b = [](std::int64_t at, int ramp) { return Event{Event::Kind::SlowStop, at, "", ramp}; };
+  const auto s = [](std::int64_t at) { return Event{Event::Kind::QuickStop, at, ""}; };
+  const auto r = [](std::int64_t at) { return Event{Event::Kind::Reset, at, ""}; };
+  const auto l = [](std::int64_t at, const std::string& bytes) { return Event{Event::Kind::Line, at, bytes}; };
+  const auto silence = [](std::int64_t at) { return Event{Event::Kind::Silence, at, ""}; };
+  const struct {
+    const char* name;
+    std::vector<Event> events;
+    std::optional<std::int64_t> holdEnd;  // where the hold ends, as the account knows it at the end
+  } cases[] = {
+      {"during a move, the stop answered idle", {w(0, "L1,x400"), l(5, kBusy), b(10, 300), l(12, kIdle)}, 410},
+      {"the margin is a tenth of a long ramp", {w(0, "L1,x400"), l(5, kBusy), b(10, 2000)}, 2210},
+      {"no ramp sent: the margin alone", {w(0, "L1,x400"), l(5, kBusy), b(10, 0)}, 110},
+      {"the stop answered busy, then the unit's idle line",
+       {w(0, "L1,x400"), l(5, kBusy), b(10, 300), l(12, kBusy), l(200, kIdle)},
+       std::nullopt},
+      {"the move's busy answer read after the stop says nothing",
+       {w(0, "L1,x400"), b(10, 300), l(12, kBusy), l(14, kIdle)},
+       410},
+      {"a motion's answer owed counts as a motion", {w(0, "L1,x400"), b(10, 300)}, 410},
+      {"a line lost before the stop: only time tells",
+       {w(0, "L1,x400"), silence(5), b(10, 300), l(12, kBusy), l(200, kIdle)},
+       410},
+      {"nothing runs: nothing is held", {w(0, "#S300"), l(5, kIdle), b(10, 300)}, std::nullopt},
+      {"a second stop holds on from its own time", {w(0, "L1,x400"), l(5, kBusy), b(10, 300), b(200, 300)}, 600},
+      {"an immediate stop ends the hold", {w(0, "L1,x400"), l(5, kBusy), b(10, 300), s(20)}, std::nullopt},
+      {"a reset ends the hold", {w(0, "L1,x400"), l(5, kBusy), b(10, 300), w(20, "@R"), r(20)}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyncLineAccount account;
+    std::int64_t now = 0;
+    for (const auto& e : c.events) {
+      now = e.at;
+      switch (e.kind) {
+        case Event::Kind::Write:
+          account.written(machine::syncAnswerOf(e.text), now, motion(e.text));
+          break;
+        case Event::Kind::SlowStop:
+          account.stopWritten(true, now, e.ramp);
+          break;
+        case Event::Kind::QuickStop:
+          account.stopWritten(false, now, 0);
+          break;
+        case Event::Kind::Reset:
+          account.resetWritten();
+          break;
+        case Event::Kind::Line:
+          account.answerLine(machine::syncLine(e.text, SyncLineEnd::Cr));
+          break;
+        case Event::Kind::Silence:
+          account.answerLine(machine::syncLine("", SyncLineEnd::Silence));
+          break;
+      }
+    }
+    EXPECT_EQ(account.holdEnd(now), c.holdEnd);
+    if (c.holdEnd) {
+      // Until its end, and no longer; the unit stands then, whatever its last line said.
+      EXPECT_EQ(account.holdEnd(*c.holdEnd - 1), c.holdEnd);
+      EXPECT_EQ(account.holdEnd(*c.holdEnd), std::nullopt);
+      EXPECT_FALSE(account.busy());
+    }
+  }
 }
 
 TEST(SyncLineAccount, CommandsAreKnownByTheirAnswer) {

@@ -582,8 +582,8 @@ TEST_F(SyncLine, StatusLinesWithoutEndHoldNoQueryAndAWaitForIdleUntilAStop) {
 
 // The link may be closed from another thread (the connection step, the parameter dialog, the
 // program's close) while a worker still talks to the unit: the worker's call ends as on a line
-// that has gone, the port is closed once the call has left it, and the unit can be connected again
-// at once.
+// that has gone (a motion that was awaited did not end as asked: it fails), the port is closed
+// once the call has left it, and the unit can be connected again at once.
 TEST_F(SyncLine, DisconnectingWhileAWorkerTalksToTheUnitEndsItsCall) {
   using Driver = machine::TBeryl;
   const struct {
@@ -598,7 +598,10 @@ TEST_F(SyncLine, DisconnectingWhileAWorkerTalksToTheUnitEndsItsCall) {
          d.Warten_bis_bereit();
          return 0;
        },
-       "", 0},
+       "", machine::COMMUNICATION_ERROR},
+      {"homing run", [](Driver& d) { return d.Referenzfahrt_ausfuehren("zxy"), 0; }, "", machine::COMMUNICATION_ERROR},
+      {"a move's answer", [](Driver& d) { return d.Vektorfahrt_ausfuehren(1, 1, 400, 0, 0, 1), 0; }, "L1,x400",
+       machine::COMMUNICATION_ERROR},
       {"position", [](Driver& d) { return d.Wert_abfragen('x'); }, "@Lx", machine::WAIT_TIMEOUT},
       {"setting", [](Driver& d) { return d.Startgeschwindigkeit_einstellen(300), 0; }, "#S300", 0},
   };
@@ -687,11 +690,13 @@ TEST_F(SyncRig, OpeningDiscardsWaitingInputAndReportsAPortThatIsNotThere) {
   EXPECT_EQ(boxes[0].text, "COM9 kann nicht geöffnet werden!");
   EXPECT_EQ(boxes[0].caption, "Beryl Mikrocontroller-Unit");
 
-  // A closed port sends nothing and never waits; it has no position.
+  // A closed port sends nothing and never waits; it has no position, and a motion does not run.
   EXPECT_EQ(driver.Antwort_lesen(), "");
   EXPECT_EQ(thrownCode([&] { driver.Wert_abfragen('x'); }), machine::HANDLE_COM_PORT_ERROR);
   driver.Warten_bis_bereit();
-  driver.Vektorfahrt_ausfuehren(1, 1, 1, 1, 1, 1);
+  driver.Startgeschwindigkeit_einstellen(300);
+  EXPECT_EQ(thrownCode([&] { driver.Vektorfahrt_ausfuehren(1, 1, 1, 1, 1, 1); }), machine::COMMUNICATION_ERROR);
+  EXPECT_EQ(thrownCode([&] { driver.Referenzfahrt_ausfuehren("x"); }), machine::COMMUNICATION_ERROR);
   EXPECT_FALSE(driver.busy());
 }
 

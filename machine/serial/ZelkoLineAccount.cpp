@@ -22,8 +22,6 @@ bool endsSeries(const std::string& line) {
 // The answer of an '@' command begins with its head; an unknown head answers nothing.
 bool answers(const std::string& head, const std::string& line) { return !head.empty() && beginsWith(line, head); }
 
-bool isStopHead(const std::string& head) { return head == "@B" || head == "@RS"; }
-
 // A NAK in place of this command's answer started a motion.
 bool nakStartsMotion(const ZelkoCommandKind& command) { return !command.expectsAck && !command.probe; }
 
@@ -197,11 +195,16 @@ void ZelkoLineAccount::finalMayFollow() {
 
 void ZelkoLineAccount::priorityLine(const std::string& line) {
   const bool owed = priorityPhase_ == Phase::Answer && !priorityReady_;
-  if (owed && priorityCommand_.stop && answers(priorityCommand_.head, line)) {
+  const bool stopAnswer = answers("@B", line) || answers("@RS", line);
+  if (stopAnswer) noteStopAnswer();
+  if (owed && priorityCommand_.stop) {
     // A stop's answer is this stop's, whatever was given up before: a stop the controller answered
-    // must not fail on the answer of one before it.
-    noteStopAnswer();
-    priorityReady_ = line;
+    // must not fail on the answer of one before it. Any other line is none of its.
+    if (stopAnswer) {
+      priorityReady_ = line;
+    } else if (!droppedAsGivenUp(line)) {
+      drop(line);
+    }
     return;
   }
   if (owed && priorityCommand_.stepQuery) {
@@ -237,7 +240,6 @@ bool ZelkoLineAccount::droppedAsGivenUp(const std::string& line) {
   const auto given = std::find_if(priorityGivenUp_.begin(), priorityGivenUp_.end(),
                                   [&](const GivenUp& g) { return answers(g.head, line); });
   if (given == priorityGivenUp_.end()) return false;
-  if (isStopHead(given->head)) noteStopAnswer();
   // The answers given up before it are lost: the controller answers in order.
   priorityGivenUp_.erase(priorityGivenUp_.begin(), given + 1);
   drop(line);

@@ -510,14 +510,19 @@ void CommandLayer::Ausgangssignal_setzen(int number, int value) {
 }
 
 void CommandLayer::allOutputsOff() {
-  // One output that fails must not leave the others on.
+  // One output that fails must not leave the others on. On the protocol line a failed output is
+  // sent once more: the command after an answer given up fails unsent, and the one after it goes.
+  const int attempts = familyOf(params_.Modul) == ControllerFamily::Protocol ? 2 : 1;
   std::exception_ptr first;
   for (const int number : {1, 2, 3}) {
-    try {
-      Ausgangssignal_setzen(number, 0);
-      Befehle_ausfuehren();
-    } catch (...) {
-      if (!first) first = std::current_exception();
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+      try {
+        Ausgangssignal_setzen(number, 0);
+        Befehle_ausfuehren();
+        break;
+      } catch (...) {
+        if (attempt == attempts && !first) first = std::current_exception();
+      }
     }
   }
   if (first) std::rethrow_exception(first);

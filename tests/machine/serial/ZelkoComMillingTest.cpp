@@ -264,7 +264,18 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_GE(rig.received("A1,0"), 1);
                      return code;
                    },
-                   machine::ACK_ERROR}),
+                   machine::ACK_ERROR},
+        // The coolant pump's answer is lost: the first output of the way out waits its send wait
+        // for it and fails unsent, and is sent once more.
+        WayOutCase{"AnAnswerLostBeforeTheWayOut",
+                   [](ZelkoWayOut& rig) {
+                     rig.sim.addFault(peers::SimFault::silence("A2,1"));
+                     const std::optional<int> code = rig.milled();
+                     EXPECT_EQ(rig.received("A1,0"), 1);
+                     EXPECT_FALSE(rig.sim.outputs()[1]);
+                     return code;
+                   },
+                   machine::WAIT_TIMEOUT}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A position answer that holds no whole number is no position: the cut that would start from it

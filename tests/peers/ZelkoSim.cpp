@@ -270,6 +270,17 @@ std::vector<SimLogEntry> ZelkoSim::log() const {
   return log_;
 }
 
+std::vector<SimLogEntry> ZelkoSim::log(std::size_t from) const {
+  std::lock_guard lock(mutex_);
+  if (from >= log_.size()) return {};
+  return {log_.begin() + static_cast<long>(from), log_.end()};
+}
+
+std::size_t ZelkoSim::logSize() const {
+  std::lock_guard lock(mutex_);
+  return log_.size();
+}
+
 std::vector<std::string> ZelkoSim::commands() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
@@ -293,9 +304,40 @@ bool ZelkoSim::moving() const {
   return move_.has_value();
 }
 
-std::vector<ZelkoSim::Motion> ZelkoSim::motions() const {
+std::vector<ZelkoSim::Motion> ZelkoSim::motions(std::size_t from) const {
   std::lock_guard lock(mutex_);
-  return motions_;
+  if (from >= motions_.size()) return {};
+  return {motions_.begin() + static_cast<long>(from), motions_.end()};
+}
+
+std::size_t ZelkoSim::motionCount() const {
+  std::lock_guard lock(mutex_);
+  return motions_.size();
+}
+
+std::vector<ZelkoSim::Positions> ZelkoSim::positionHistory(std::size_t from) const {
+  std::lock_guard lock(mutex_);
+  if (from >= history_.size()) return {};
+  return {history_.begin() + static_cast<long>(from), history_.end()};
+}
+
+std::size_t ZelkoSim::historySize() const {
+  std::lock_guard lock(mutex_);
+  return history_.size();
+}
+
+bool ZelkoSim::waitUntilQuiet(std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    bool quiet = false;
+    {
+      std::lock_guard lock(mutex_);
+      quiet = pending_.empty() && held_.empty() && heldInput_.empty() && !move_;
+    }
+    if (quiet && !lineBusy()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 std::array<bool, 9> ZelkoSim::outputs() const {

@@ -240,6 +240,9 @@ class ZelkoSim {
   void hangUp();
 
   std::vector<SimLogEntry> log() const;
+  // The log from entry `from` on, and how long it is.
+  std::vector<SimLogEntry> log(std::size_t from) const;
+  std::size_t logSize() const;
   // The commands received, in order, without their CR (a command ended by ETX or STX keeps it).
   std::vector<std::string> commands() const;
   // Every byte received, in order.
@@ -248,8 +251,16 @@ class ZelkoSim {
   // The positions after each completed move or homing run.
   std::vector<Positions> positionHistory() const;
   bool moving() const;
-  // The motions started, in order.
-  std::vector<Motion> motions() const;
+  // The motions started, in order, from the `from`th on.
+  std::vector<Motion> motions(std::size_t from = 0) const;
+  std::size_t motionCount() const;
+  // The positions after each completed move or homing run from the `from`th on, and how many
+  // there are.
+  std::vector<Positions> positionHistory(std::size_t from) const;
+  std::size_t historySize() const;
+  // Waits until nothing is under way: no answer scheduled or held back, no command in hand, and
+  // every byte written read on the other side; false when the time-out ran out first.
+  bool waitUntilQuiet(std::chrono::milliseconds timeout) const;
   // The state of the outputs A1-A8 (index 1-8) as the controller took them.
   std::array<bool, 9> outputs() const;
 

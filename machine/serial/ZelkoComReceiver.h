@@ -106,7 +106,9 @@ class TzelkoCOM_thread {
 
   // Takes the answer to the command begun last on the channel, or the final answer of the motion
   // that a taken NAK started (nullopt: without limit, until a stop bounds it). A time-out gives
-  // the answer up: it is dropped when it comes.
+  // the answer up: it is dropped when it comes. A final answer that the stop's bound ran out on is
+  // given up too; the take then ends with endedByStop when the controller answered the stop, and
+  // TimedOut with afterStop when it did not.
   ZelkoTaken takeNormal(std::optional<std::chrono::milliseconds> timeout);
   ZelkoTaken takePriority(std::optional<std::chrono::milliseconds> timeout);
   // Gives the normal command's answer up without waiting for it.

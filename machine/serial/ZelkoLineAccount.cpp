@@ -195,7 +195,8 @@ void ZelkoLineAccount::finalMayFollow() {
 
 void ZelkoLineAccount::priorityLine(const std::string& line) {
   const bool owed = priorityPhase_ == Phase::Answer && !priorityReady_;
-  const bool stopAnswer = answers("@B", line) || answers("@RS", line);
+  // A stop's answer, right ("@B", "@RS") or wrong ("@RX"), for its caller to judge.
+  const bool stopAnswer = beginsWith(line, "@B") || beginsWith(line, "@R");
   if (stopAnswer) noteStopAnswer();
   if (owed && priorityCommand_.stop) {
     // A stop's answer is this stop's, whatever was given up before: a stop the controller answered

@@ -140,7 +140,12 @@ class Planner {
     if (chance(0.45)) plan.stop = stop(plan);
     const bool longMove = plan.stop && plan.stop->duringOp;
     const int faults = pick(0, 2);
-    for (int i = 0; i < faults; ++i) plan.faults.push_back(fault(plan, longMove));
+    for (int i = 0; i < faults; ++i) {
+      const bool outputs = std::none_of(plan.faults.begin(), plan.faults.end(), [](const PlannedFault& f) {
+        return !f.fault.command.empty() && f.fault.command.front() == 'A';
+      });
+      plan.faults.push_back(fault(plan, longMove, outputs));
+    }
     if (std::any_of(plan.faults.begin(), plan.faults.end(), [](const PlannedFault& f) { return f.lostMove; })) {
       // A move whose NAK is lost must not end within its answer's wait, or its final answer would
       // pass for that answer; and it must end within the send wait of the command after it.
@@ -149,7 +154,11 @@ class Planner {
       for (Op& op : plan.ops)
         if (op.kind == Op::Kind::Move || op.kind == Op::Kind::Homing) op.duration = duration();
     }
-    if (chance(0.3)) plan.strayAfter = ms(0, 60);
+    // The controller writes every line whole: no line nobody asked for comes in the middle of an
+    // answer it writes in pieces.
+    const bool split = std::any_of(plan.faults.begin(), plan.faults.end(),
+                                   [](const PlannedFault& f) { return f.fault.kind == SimFault::Kind::Split; });
+    if (!split && chance(0.3)) plan.strayAfter = ms(0, 60);
     if (chance(0.25)) {
       static const std::string kStrays[] = {std::string(1, kAck), std::string(1, kNak), std::string("@E1") + kBel,
                                             std::string("@Lz 7") + kAck};
@@ -249,12 +258,14 @@ class Planner {
     return stop;
   }
 
-  PlannedFault fault(const JobPlan& plan, bool longMove) {
+  // `outputs`: the fault may fall on the outputs (one fault on them per job at the most: the way
+  // out sends each output twice, which outlasts one fault, not any number).
+  PlannedFault fault(const JobPlan& plan, bool longMove, bool outputs) {
     static const char* const kSettings[] = {"#S", "#E1", "#E2", "#R", "T", "#O"};
     static const char* const kOutputs[] = {"A1,", "A2,", "A3,"};
     static const char* const kQueries[] = {"@Lx", "@Ly", "@Lz", "@V"};
     const auto setting = [&] { return std::string(kSettings[pick(0, 5)]); };
-    const auto normal = [&] { return chance(0.5) ? setting() : std::string(kOutputs[pick(0, 2)]); };
+    const auto normal = [&] { return !outputs || chance(0.5) ? setting() : std::string(kOutputs[pick(0, 2)]); };
     const auto query = [&] { return std::string(kQueries[pick(0, 3)]); };
     // Late: after the command's wait, within the send wait of the one after it.
     const auto late = [&](int answerMs) {
@@ -329,7 +340,7 @@ class Planner {
         break;
       }
       case 9: {
-        target = chance(0.5) ? "#" : "A";
+        target = !outputs || chance(0.5) ? "#" : "A";
         const int times = pick(2, 3);
         planned.fault = SimFault::silence(target, times);
         planned.what = "silence on " + target + " for " + num(times);

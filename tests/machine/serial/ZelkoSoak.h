@@ -9,10 +9,12 @@
 // a reconnection.
 //
 // The faults stay within what the protocol can tell apart (README, "Serial ports"): a late answer
-// comes within the send wait, a move whose answers are lost is short, no move's answer comes twice,
-// and a stop that meets a motion is answered or has a final answer. The controller answers in order
-// on each channel, and its time is the line's clock, which the driver uses too: the checks hold
-// however slowly the machine runs the threads.
+// comes within the send wait, a move whose answers are lost ends after its answer's wait and within
+// the next command's send wait, no move's answer comes twice, a stop that meets a motion is
+// answered or has a final answer, no unasked line comes in the middle of an answer written in
+// pieces, and one fault at the most falls on the outputs (the way out sends each twice). The
+// controller answers in order on each channel, and its time is the line's clock, which the driver
+// uses too: the checks hold however slowly the machine runs the threads.
 //
 // Thread context: runZelkoSoak blocks the calling thread until the jobs have run; it starts a job
 // thread and a stop thread per job. It sets the program folder and the COM port variables of the
@@ -31,9 +33,11 @@ struct ZelkoSoakOptions {
   int jobs = 200;
   // A fresh line (simulated controller and connection) after this many jobs.
   int jobsPerLine = 500;
-  // The driver's settings, short so that the faults cost little time.
+  // The driver's settings, short so that the faults cost little time. The stop's bound (the ramp
+  // of 20 ms and this limit) outlasts the '@' channel's longest delay, a late answer within the
+  // send wait that the stop's answer comes behind.
   std::chrono::milliseconds sendWait{100};
-  std::chrono::milliseconds stopAnswerLimit{80};
+  std::chrono::milliseconds stopAnswerLimit{200};
   // Told every check that failed, with the job's plan and what the controller saw; may be empty.
   std::function<void(const std::string&)> report{};
   // Told after every job how many have run; may be empty.

@@ -301,7 +301,20 @@ ZelkoBegin TzelkoCOM_thread::beginCommand(const ZelkoCommandKind& command, std::
     traceDropped();
     return account_.mayBegin(command) && atRestFor(command);
   };
-  ZelkoWait waited = waitUntil(lock, after(timeout), free);
+  // After a stop, a normal command waits for the stopped motion's final answer as long as the
+  // stop's bound, until it is given up: what a job sends on its way out (the outputs off) then goes.
+  const TimePoint sendDeadline = after(timeout);
+  const auto deadline = [&] {
+    TimePoint until = sendDeadline;
+    if (!command.priority && stopDeadline_ && account_.unclaimedFinalOwed()) until = std::max(until, *stopDeadline_);
+    return until;
+  };
+  ZelkoWait waited;
+  for (;;) {
+    const TimePoint until = deadline();
+    waited = waitUntil(lock, until, [&] { return free() || deadline() != until; });
+    if (waited != ZelkoWait::Signalled || deadline() == until || free()) break;
+  }
   if (waited == ZelkoWait::TimedOut && !command.priority) {
     // The lines still to come are forgotten. The command goes if only lines that may not come held
     // it; one given up fails it unsent, and the one after it goes.

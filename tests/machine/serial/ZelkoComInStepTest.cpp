@@ -312,6 +312,24 @@ INSTANTIATE_TEST_SUITE_P(
                      return ZelkoInStep::ended(move);
                    },
                    std::nullopt},
+        // The move's NAK comes after the stop that stopped it for good: the output after it waits
+        // for the motion's final answer as long as the stop's bound, longer than its send wait, and
+        // goes once the answer is given up.
+        InStepCase{"ALateNakAfterAStopHoldsTheNextCommandForTheStopsBound",
+                   [](ZelkoInStep& rig) {
+                     rig.driver.setStopAnswerLimit(3 * kShortWait);
+                     rig.sim.setMoveDuration(60s);
+                     rig.sim.addFault(SimFault::held("L"));
+                     EXPECT_EQ(codeOf([&] { rig.driver.Vektorfahrt_ausfuehren(1, 1, 400, 0, 0); }),
+                               machine::WAIT_TIMEOUT);
+                     rig.driver.Achsen_sofort_stoppen();
+                     rig.sim.releaseHeld();
+                     EXPECT_TRUE(rig.waitForTrace("TzelkoCOM_thread :: Antwort verworfen: <NAK>"));
+                     const auto code = codeOf([&] { rig.driver.Ausgangssignal_setzen(1, 0); });
+                     EXPECT_TRUE(rig.traced("TzelkoCOM_thread :: Endantwort nicht erhalten"));
+                     return code;
+                   },
+                   std::nullopt, kShortWait},
         InStepCase{"ALostStopAnswerLetsTheLaterStopsSucceed",
                    [](ZelkoInStep& rig) {
                      rig.sim.addFault(SimFault::silence("@B"));

@@ -139,13 +139,9 @@ class Planner {
     for (int i = 0; i < ops; ++i) plan.ops.push_back(op());
     if (chance(0.45)) plan.stop = stop(plan);
     const bool longMove = plan.stop && plan.stop->duringOp;
-    const int faults = pick(0, 2);
-    for (int i = 0; i < faults; ++i) {
-      const bool outputs = std::none_of(plan.faults.begin(), plan.faults.end(), [](const PlannedFault& f) {
-        return !f.fault.command.empty() && f.fault.command.front() == 'A';
-      });
-      plan.faults.push_back(fault(plan, longMove, outputs));
-    }
+    // One fault at a time: the way out sends each output twice, which outlasts one fault (an
+    // output refused, or the first output after an answer lost failing unsent), not any number.
+    if (chance(0.7)) plan.faults.push_back(fault(plan, longMove));
     if (std::any_of(plan.faults.begin(), plan.faults.end(), [](const PlannedFault& f) { return f.lostMove; })) {
       // A move whose NAK is lost must not end within its answer's wait, or its final answer would
       // pass for that answer; and it must end within the send wait of the command after it.
@@ -258,14 +254,12 @@ class Planner {
     return stop;
   }
 
-  // `outputs`: the fault may fall on the outputs (one fault on them per job at the most: the way
-  // out sends each output twice, which outlasts one fault, not any number).
-  PlannedFault fault(const JobPlan& plan, bool longMove, bool outputs) {
+  PlannedFault fault(const JobPlan& plan, bool longMove) {
     static const char* const kSettings[] = {"#S", "#E1", "#E2", "#R", "T", "#O"};
     static const char* const kOutputs[] = {"A1,", "A2,", "A3,"};
     static const char* const kQueries[] = {"@Lx", "@Ly", "@Lz", "@V"};
     const auto setting = [&] { return std::string(kSettings[pick(0, 5)]); };
-    const auto normal = [&] { return !outputs || chance(0.5) ? setting() : std::string(kOutputs[pick(0, 2)]); };
+    const auto normal = [&] { return chance(0.5) ? setting() : std::string(kOutputs[pick(0, 2)]); };
     const auto query = [&] { return std::string(kQueries[pick(0, 3)]); };
     // Late: after the command's wait, within the send wait of the one after it.
     const auto late = [&](int answerMs) {
@@ -340,7 +334,7 @@ class Planner {
         break;
       }
       case 9: {
-        target = !outputs || chance(0.5) ? "#" : "A";
+        target = chance(0.5) ? "#" : "A";
         const int times = pick(2, 3);
         planned.fault = SimFault::silence(target, times);
         planned.what = "silence on " + target + " for " + num(times);

@@ -12,7 +12,8 @@
 // comes within the send wait, a move whose answers are lost ends after its answer's wait and within
 // the next command's send wait, no move's answer comes twice, a stop that meets a motion is
 // answered or has a final answer, no unasked line comes in the middle of an answer written in
-// pieces, and one fault at the most falls on the outputs (the way out sends each twice). The
+// pieces, and a job meets one fault at the most besides its stop and idle stray lines (the way out
+// sends each output twice, which outlasts one fault, not any number). The
 // controller answers in order on each channel, and its time is the line's clock, which the driver
 // uses too: the checks hold however slowly the machine runs the threads.
 //

@@ -30,10 +30,11 @@
 //   before its answer. An '@' answer given up that has not come within the send wait is
 //   forgotten, so that the channel needs no step query any more once the controller answers again.
 // - A stop goes at once, in step or not, and takes the first stop's answer that comes (a line that
-//   begins "@B" or "@R"), before any line is dropped as given up; it takes no other line. A stop sent while a motion runs
-//   may cross the motion's end: when the final answer comes before the stop's answer, or a stop's
-//   answer ends the wait itself ("@RS"), a second final answer may follow. A final answer that a
-//   stop did not bring within its bound is given up as one that may come or not.
+//   begins "@B" or "@R"), before any line is dropped as given up; it takes no other line. A stop
+//   sent while a motion runs may cross the motion's end: when the final answer comes before the
+//   stop's answer, or a stop's answer ends the wait itself ("@RS"), a second final answer may
+//   follow. A final answer that a stop did not bring within its bound is given up as one that may
+//   come or not.
 // What it cannot tell apart is left to the line: a stray ACK or NAK while a move's answer or its
 // final answer is owed is taken for it.
 //

@@ -52,9 +52,12 @@ SyncSerialBackend* syncOrNull(ControllerBackends& b, ControllerFamily f) {
 }
 
 // A NAK to a move or homing command means the motion has started and a final answer follows;
-// in program-store mode the answer is ACK and there is nothing to wait for.
-void awaitFinalAnswer(ProtocolBackend& protocol) {
-  if (protocol.letzteAntwortBeginn() == kNak) protocol.WaitResp(kWaitWithoutLimit);
+// in program-store mode the answer is ACK and there is nothing to wait for. True when a stop
+// ended the motion before its end.
+bool awaitFinalAnswer(ProtocolBackend& protocol) {
+  if (protocol.letzteAntwortBeginn() != kNak) return false;
+  protocol.WaitResp(kWaitWithoutLimit);
+  return protocol.lastMotionStopped();
 }
 
 struct AxisGeometry {
@@ -356,7 +359,8 @@ void CommandLayer::Referenzfahrt_ausfuehren(const std::string& axes) {
     case ControllerFamily::Protocol: {
       auto& protocol = requiredBackend(backends_.zelkoCOM);
       protocol.Referenzfahrt_ausfuehren(axes);
-      awaitFinalAnswer(protocol);
+      // A run a stop cut short ends as that stop, whoever made it: it never passes for done.
+      if (awaitFinalAnswer(protocol)) bAbbruch_.store(true);
       break;
     }
     case ControllerFamily::None:
@@ -394,7 +398,7 @@ void CommandLayer::Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, int y
     case ControllerFamily::Protocol: {
       auto& protocol = requiredBackend(backends_.zelkoCOM);
       protocol.Vektorfahrt_ausfuehren(mode, speedIndex, x, y, z);
-      awaitFinalAnswer(protocol);
+      if (awaitFinalAnswer(protocol)) bAbbruch_.store(true);
       break;
     }
     case ControllerFamily::None:
@@ -463,7 +467,12 @@ void CommandLayer::Achsen_sofort_stoppen() {
       }
       break;
     case ControllerFamily::Protocol:
-      if (backends_.zelkoCOM) backends_.zelkoCOM->Achsen_sofort_stoppen();
+      if (backends_.zelkoCOM) {
+        // As for the other types: a homing run still waiting for its channel must not follow the
+        // stop onto the line.
+        bAbbruch_.store(true);
+        backends_.zelkoCOM->Achsen_sofort_stoppen();
+      }
       break;
     case ControllerFamily::None:
       break;
@@ -503,14 +512,19 @@ void CommandLayer::Ausgangssignal_setzen(int number, int value) {
 }
 
 void CommandLayer::allOutputsOff() {
-  // One output that fails must not leave the others on.
+  // One output that fails must not leave the others on. On the protocol line a failed output is
+  // sent once more: the command after an answer given up fails unsent, and the one after it goes.
+  const int attempts = familyOf(params_.Modul) == ControllerFamily::Protocol ? 2 : 1;
   std::exception_ptr first;
   for (const int number : {1, 2, 3}) {
-    try {
-      Ausgangssignal_setzen(number, 0);
-      Befehle_ausfuehren();
-    } catch (...) {
-      if (!first) first = std::current_exception();
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+      try {
+        Ausgangssignal_setzen(number, 0);
+        Befehle_ausfuehren();
+        break;
+      } catch (...) {
+        if (attempt == attempts && !first) first = std::current_exception();
+      }
     }
   }
   if (first) std::rethrow_exception(first);

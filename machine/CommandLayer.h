@@ -60,13 +60,14 @@ class CommandLayer {
   // False when the serial protocol link has been closed since it was opened (the controller fell
   // silent after a stop); the other controller types always count as open.
   bool Verbindung_offen() const;
-  // Immediate stop. For the parallel-port types the stop request is set first, so that the homing
-  // sequence it cuts short ends with USER_ABORT instead of going on with the next axis.
+  // Immediate stop. The stop request is set first, so that the homing sequence it cuts short ends
+  // with USER_ABORT instead of going on with the next axis, and a homing run still waiting for the
+  // line stays off it.
   void Achsen_sofort_stoppen();
   void Ausgangssignal_setzen(int number, int value);
-  // Spindle, coolant pump and extraction (outputs 1-3) off, each executed. Every output is tried;
-  // the first failure is thrown after the last. After a decelerated stop a synchronous module
-  // takes them once it has run down.
+  // Spindle, coolant pump and extraction (outputs 1-3) off, each executed. Every output is tried,
+  // on the protocol line a failed one twice; the first failure that remains is thrown after the
+  // last. After a decelerated stop a synchronous module takes them once it has run down.
   void allOutputsOff();
   void Programmdurchlaeufe_hinterlegen(int count);
   // Types 2 and 3: the empty command that executes what was stored before it. While a stored move

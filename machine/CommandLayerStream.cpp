@@ -25,8 +25,11 @@ bool CommandLayer::Befehlszeile_senden(const std::string& line) {
   const std::string answer = protocol.sendCommandFileLine(line + '\r', kLineAnswerMs);
   if (const auto code = errorAnswerCode(answer)) throw *code;
   // A line for the priority channel has no final answer; only a normal line's NAK starts a motion.
-  if ((line.empty() || line.front() != '@') && !answer.empty() && answer.front() == kZelkoNak)
+  if ((line.empty() || line.front() != '@') && !answer.empty() && answer.front() == kZelkoNak) {
     protocol.WaitResp(kFinalAnswerMs);
+    // A line's motion that a stop cut short ends the stream as that stop.
+    if (protocol.lastMotionStopped()) bAbbruch_.store(true);
+  }
   return true;
 }
 

@@ -54,6 +54,10 @@ class ProtocolBackend {
   // Waits for the final answer of a started motion; timeoutMs -1 waits without limit (until a
   // stop bounds the wait).
   virtual void WaitResp(int timeoutMs) = 0;
+  // Whether the motion whose final answer WaitResp last took was ended by a stop instead of
+  // running to its end: the stop's answer "@RS" ended the wait, or the controller answered the
+  // stop and the final answer did not come within the stop's bound.
+  virtual bool lastMotionStopped() const { return false; }
   // Sends a raw command and waits up to answerMs for its answer, which it gives unexamined.
   virtual std::string SendenUndWarten(const std::string& command, int answerMs) = 0;
   // One line of a command file, sent and answered as SendenUndWarten does. Whatever the line

@@ -22,7 +22,6 @@ constexpr int kBusyRetryStepMs = 25;
 constexpr int kBusyRetryLimitMs = 500;
 constexpr int kConnectProbes = 11;
 constexpr std::chrono::milliseconds kConnectAnswerWait{50};
-constexpr std::chrono::milliseconds kSendWait{2000};
 constexpr int kDefaultAnswerMs = 64;
 // The step query's answer is awaited as long as an identification's.
 constexpr std::chrono::milliseconds kStepAnswerWait{kDefaultAnswerMs};
@@ -96,7 +95,7 @@ void TzelkoCOM::Init(int comPort, int baudrate) {
   }
   Protokoll_schreiben(text + " :: iSleep=" + platform::formatInt(iSleep));
 
-  auto receiver = std::make_shared<TzelkoCOM_thread>(port, clock_);
+  auto receiver = std::make_shared<TzelkoCOM_thread>(port, clock_, sendWait_.load());
   receiver->start();
   {
     std::lock_guard lock(linkMutex_);
@@ -122,9 +121,9 @@ void TzelkoCOM::Connect() {
       if (taken.result == ZelkoWait::Closed) break;
       if (taken.result == ZelkoWait::Signalled && beginsWith(taken.answer, std::string("E1") + kZelkoBel)) {
         // A slow controller still owes the answers to the probes before: let them come and go.
-        // Those that do not come in time leave the line out of step, and a step query goes
-        // before the first normal command.
-        if (probe > 0) link.receiver->awaitNormalInStep(kConnectAnswerWait);
+        // The first normal command waits for those that do not come in time, up to its send
+        // wait.
+        if (probe > 0) link.receiver->awaitNormalLinesDone(kConnectAnswerWait);
         return;
       }
     }
@@ -175,13 +174,25 @@ std::string TzelkoCOM::sendCommandFileLine(const std::string& line, int answerMs
 }
 
 void TzelkoCOM::SendReq(const std::string& command, bool heldByStop) {
+  send(command, ZelkoCommandKind::of(command), heldByStop);
+}
+
+std::string TzelkoCOM::ownSetting(const std::string& command) {
+  ZelkoCommandKind kind = ZelkoCommandKind::of(command);
+  kind.expectsAck = true;
+  send(command, kind, false);
+  return takeNormal(kDefaultAnswerMs);
+}
+
+void TzelkoCOM::send(const std::string& command, const ZelkoCommandKind& kind, bool heldByStop) {
   const Link link = currentLink();
   if (!link.port || link.receiver->broken()) throw HANDLE_COM_PORT_ERROR;
   if (command.empty()) throw SEND_REQ_ERROR;
   if (command.size() > kMaxCommandBytes) throw OUT_OF_RANGE;
 
-  const ZelkoCommandKind kind = ZelkoCommandKind::of(command);
-  const std::int64_t deadline = clock_.nowMicros() + std::chrono::microseconds(kSendWait).count();
+  const std::int64_t deadline =
+      clock_.nowMicros() +
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::milliseconds(sendWait_.load())).count();
   for (bool begun = false; !begun;) {
     switch (link.receiver->beginCommand(kind, timeLeft(deadline))) {
       case ZelkoBegin::Begun:
@@ -235,8 +246,8 @@ std::chrono::milliseconds TzelkoCOM::timeLeft(std::int64_t deadline) const {
 }
 
 void TzelkoCOM::bringInStep(const Link& link, std::int64_t deadline) {
-  // An answer given up may still come: the step query's answer, which nothing given up can pass
-  // for, shows that the controller has sent whatever it owed before.
+  // An '@' answer given up may still come: the step query's answer, which nothing given up can
+  // pass for, shows that the controller has sent whatever it owed before on that channel.
   const std::optional<std::string> query = link.receiver->stepQuery();
   if (!query) {
     Protokoll_schreiben("zelkoCOM->SendReq() :: keine Abfrage mehr, die die Leitung abgleicht");
@@ -286,8 +297,9 @@ std::string TzelkoCOM::takeNormal(int timeoutMs) {
       break;
     case ZelkoWait::TimedOut:
       if (taken.afterStop) {
-        // The controller stopped answering after a stop: nothing on this line can be trusted
-        // any more, and the run waiting here must end. Closing the link fails every waiter.
+        // The controller answered neither the stop nor the motion: nothing on this line can be
+        // trusted any more, and the run waiting here must end. Closing the link fails every
+        // waiter.
         Protokoll_schreiben("zelkoCOM->WaitResp() :: keine Endantwort nach dem Anhalten");
         UnInit();
         throw WAIT_FAILED;
@@ -295,6 +307,12 @@ std::string TzelkoCOM::takeNormal(int timeoutMs) {
       waitEnded("zelkoCOM->WaitResp()", true);
     case ZelkoWait::Closed:
       waitEnded("zelkoCOM->WaitResp()", false);
+  }
+  if (taken.finalAnswer) lastMotionStopped_.store(taken.endedByStop);
+  if (taken.finalAnswer && taken.answer.empty()) {
+    // Given up after the controller answered the stop: the motion ended there.
+    Protokoll_schreiben("zelkoCOM->WaitResp() :: keine Endantwort nach dem Anhalten, Bewegung angehalten");
+    return taken.answer;
   }
   setLastAnswer(taken.answer, true);
   if (taken.finalAnswer) {
@@ -343,6 +361,11 @@ void TzelkoCOM::boundFinalWait() {
   // long ramp must not pass for a controller that has fallen silent.
   const auto bound = std::chrono::milliseconds(rampMs_.load()) + stopAnswerLimit_.load();
   if (link.receiver) link.receiver->boundFinalWait(bound);
+}
+
+void TzelkoCOM::setSendWait(std::chrono::milliseconds wait) {
+  sendWait_.store(wait);
+  if (const Link link = currentLink(); link.receiver) link.receiver->setSendWait(wait);
 }
 
 void TzelkoCOM::Speichermodus_setzen(bool on) { speichermodus_.store(on); }

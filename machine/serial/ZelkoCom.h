@@ -8,13 +8,16 @@
 // the integer codes of FailureCodes.h, arguments out of range as OUT_OF_RANGE before anything is
 // sent. Connect shows its box through UiServices and so runs on the GUI thread. UnInit wakes every
 // waiting call (WAIT_FAILED) and may be called from any thread. A motion's final answer is awaited
-// without limit until a stop (Achsen_anhalten, Achsen_sofort_stoppen) bounds the wait; a
-// controller that stays silent past that bound has its link closed, so that a stop always ends.
+// without limit until a stop (Achsen_anhalten, Achsen_sofort_stoppen) bounds the wait: when the
+// controller answered the stop, the final answer is then given up and the motion counts as
+// stopped (lastMotionStopped); a controller that answered neither has its link closed, so that a
+// stop always ends.
 //
 // Each call checks the answer it took itself: an answer taken on the other channel meanwhile can
-// never pass for it. An answer whose wait was given up never passes for a later command's: after
-// one, a step query goes before the next command on that channel (ZelkoLineAccount.h) and may
-// make that command fail with WAIT_TIMEOUT, unsent, while the controller stays silent.
+// never pass for it. An answer whose wait was given up is awaited by the next command on its
+// channel (ZelkoLineAccount.h): on the normal channel that command waits its send wait for it and
+// fails with WAIT_TIMEOUT, unsent, when it has not come; on the '@' channel a step query goes
+// first.
 //
 // Ownership: the driver owns its port and its receiver thread while the link is open; the clock
 // and the UI services must outlive it.
@@ -55,11 +58,13 @@ class TzelkoCOM final : public ProtocolBackend {
   void UnInit() override;
   static platform::SerialOpenResult OpenSerialPort(const std::string& device, int baudrate);
 
-  // Transfer. SendenUndWarten gives the answer it took.
+  // Transfer. SendenUndWarten gives the answer it took; a NAK to a normal command means that a
+  // motion has started.
   std::string SendenUndWarten(const std::string& command, int answerMs) override;
   std::string sendCommandFileLine(const std::string& line, int answerMs) override;
-  // `heldByStop`: the command is not written while the stop request stands (USER_ABORT, the
-  // request cleared), whatever it is; moves and homing runs always are.
+  // Waits up to the send wait for the command's channel and writes the command. `heldByStop`: the
+  // command is not written while the stop request stands (USER_ABORT, the request cleared),
+  // whatever it is; moves and homing runs always are.
   void SendReq(const std::string& command, bool heldByStop = false);
   // Takes a normal answer: 0 waits 64 ms, -1 without limit, -2 only lets the next normal
   // command go. The answer after a NAK ends a motion: an error answer "E<n>" BEL throws 1020+n.
@@ -74,9 +79,13 @@ class TzelkoCOM final : public ProtocolBackend {
   // First byte of the answer most recently taken on the normal channel.
   char letzteAntwortBeginn() override;
   bool linkOpen() const override { return bAppStarted_.load(); }
+  bool lastMotionStopped() const override { return lastMotionStopped_.load(); }
   // How long a motion's final answer is awaited once a stop has been sent: the ramp length last
   // taken by the controller (the axes decelerate that long) and then this limit (5 s).
   void setStopAnswerLimit(std::chrono::milliseconds limit) { stopAnswerLimit_.store(limit); }
+  // How long a command waits for its channel (2 s), and so for an answer given up before it; an
+  // '@' answer given up, or a line that may or may not come, is remembered as long.
+  void setSendWait(std::chrono::milliseconds wait);
 
   // Controller commands.
   void Reset() override;
@@ -111,18 +120,20 @@ class TzelkoCOM final : public ProtocolBackend {
     std::shared_ptr<TzelkoCOM_thread> receiver;
   };
   Link currentLink() const;
+  void send(const std::string& command, const ZelkoCommandKind& kind, bool heldByStop);
+  // One of the driver's own settings or outputs, answered by ACK; its answer.
+  std::string ownSetting(const std::string& command);
   void write(const Link& link, const std::string& command);
   // Milliseconds left until `deadline` on the driver's clock, 0 when it has passed.
   std::chrono::milliseconds timeLeft(std::int64_t deadline) const;
-  // Sends the step query and takes its answer, so that the line is in step for the command
+  // Sends the step query and takes its answer, so that the '@' channel is in step for the command
   // after it (ZelkoLineAccount.h); WAIT_TIMEOUT when it is not answered before `deadline` or in
   // its own time.
   void bringInStep(const Link& link, std::int64_t deadline);
   std::string takeNormal(int timeoutMs);
   std::string takePriority(int timeoutMs, const std::string& command);
   void setLastAnswer(const std::string& answer, bool normal);
-  // The answer to a setting: ACK, else ACK_ERROR (or 1021 for "E1" BEL when `errorAnswer`). A
-  // refused NAK gives its final answer up.
+  // The answer to a setting: ACK, else ACK_ERROR (or 1021 for "E1" BEL when `errorAnswer`).
   void expectAck(const std::string& answer, bool errorAnswer);
   // The answer to a move or homing run. One that is refused gives its final answer up; one that
   // the controller started while it should have recorded it is stopped first (decelerated).
@@ -147,6 +158,8 @@ class TzelkoCOM final : public ProtocolBackend {
   Link link_;
 
   std::atomic<std::chrono::milliseconds> stopAnswerLimit_{std::chrono::seconds(5)};
+  std::atomic<std::chrono::milliseconds> sendWait_{std::chrono::seconds(2)};
+  std::atomic<bool> lastMotionStopped_{false};
   std::atomic<int> rampMs_{0};
   // Checked before a motion command is written; the write gate keeps that check and the write
   // together against a stop's write.

@@ -87,9 +87,7 @@ std::string afterHead(const std::string& answer, const std::string& head) {
 
 void TzelkoCOM::expectAck(const std::string& answer, bool errorAnswer) {
   if (!answer.empty() && answer.front() == kZelkoAck) return;
-  // A NAK started a motion all the same; nobody waits for its final answer, which the next
-  // command lets come and go.
-  if (const Link link = currentLink(); link.receiver) link.receiver->disownFinal();
+  // A NAK started nothing: a final answer that may follow is let come and go by the next command.
   if (errorAnswer && answer.compare(0, 3, std::string("E1") + kZelkoBel) == 0) throw kUnknownCommand;
   throw ACK_ERROR;
 }
@@ -145,7 +143,7 @@ int TzelkoCOM::Wert_lesen(char axis) {
 
 void TzelkoCOM::Ansteuersignale_einstellen(int kind) {
   requireRange(kind, 0, 1);
-  expectAck(SendenUndWarten("T" + num(kind) + kCr, kSettingMs), true);
+  expectAck(ownSetting("T" + num(kind) + kCr), true);
 }
 
 void TzelkoCOM::Halb_Vollschrittbetrieb_einstellen(int schrittbetrieb, int ruhestrom) {
@@ -153,35 +151,34 @@ void TzelkoCOM::Halb_Vollschrittbetrieb_einstellen(int schrittbetrieb, int ruhes
   requireRange(ruhestrom, 0, 2);
   static constexpr std::array<char, 3> kCurrent{'0', '2', '6'};
   const char mode = schrittbetrieb == 0 ? 'H' : 'V';
-  expectAck(SendenUndWarten(std::string("F") + mode + kCurrent[static_cast<std::size_t>(ruhestrom)] + kCr, kSettingMs),
-            true);
+  expectAck(ownSetting(std::string("F") + mode + kCurrent[static_cast<std::size_t>(ruhestrom)] + kCr), true);
 }
 
 void TzelkoCOM::Startgeschwindigkeit_einstellen(int hz) {
   requireRange(hz, 0, kMaxFrequency);
-  expectAck(SendenUndWarten("#S" + num(hz) + kCr, kSettingMs), false);
+  expectAck(ownSetting("#S" + num(hz) + kCr), false);
 }
 
 void TzelkoCOM::Endgeschwindigkeit_einstellen(int speedIndex, int hz) {
   requireRange(speedIndex, 0, kMaxSpeedIndex);
   requireRange(hz, 0, kMaxFrequency);
-  expectAck(SendenUndWarten("#E" + num(speedIndex) + "," + num(hz) + kCr, kSettingMs), false);
+  expectAck(ownSetting("#E" + num(speedIndex) + "," + num(hz) + kCr), false);
 }
 
 void TzelkoCOM::Rampenlaenge_einstellen(int ms) {
   requireRange(ms, 0, kMaxRampMs);
-  expectAck(SendenUndWarten("#R" + num(ms) + kCr, kSettingMs), false);
+  expectAck(ownSetting("#R" + num(ms) + kCr), false);
   rampMs_.store(ms);
 }
 
 void TzelkoCOM::Referenzgeschwindigkeit_einstellen(int hz) {
   requireRange(hz, 0, kMaxFrequency);
-  expectAck(SendenUndWarten("#E9," + num(hz) + kCr, kSettingMs), false);
+  expectAck(ownSetting("#E9," + num(hz) + kCr), false);
 }
 
 void TzelkoCOM::Referenzoffset_einstellen(char axis, int steps) {
   requireAxis(axis);
-  expectAck(SendenUndWarten(std::string("#O") + axis + "," + num(steps) + kCr, kSettingMs), false);
+  expectAck(ownSetting(std::string("#O") + axis + "," + num(steps) + kCr), false);
 }
 
 void TzelkoCOM::Referenzfahrt_ausfuehren(const std::string& axes) {
@@ -207,7 +204,7 @@ void TzelkoCOM::Ausgangssignal_setzen(int number, int value) {
   const std::string prefix = outputPrefix(number);
   if (prefix.empty()) throw OUT_OF_RANGE;
   requireRange(value, 0, 1);
-  expectAck(SendenUndWarten(prefix + num(value) + kCr, kSettingMs), false);
+  expectAck(ownSetting(prefix + num(value) + kCr), false);
 }
 
 void TzelkoCOM::Eingang_abfragen(char input) { inputAnswer(input); }
@@ -225,7 +222,7 @@ std::string TzelkoCOM::inputAnswer(char input) {
 
 void TzelkoCOM::Programmdurchlaeufe_hinterlegen(int count) {
   requireRange(count, 0, kMaxPasses);
-  expectAck(SendenUndWarten("#PD," + num(count) + kCr, kSettingMs), false);
+  expectAck(ownSetting("#PD," + num(count) + kCr), false);
 }
 
 }  // namespace machine

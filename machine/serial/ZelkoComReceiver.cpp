@@ -21,6 +21,10 @@ constexpr std::chrono::milliseconds kCatchUpGrace{1000};
 constexpr std::chrono::milliseconds kCatchUpPoll{1};
 // The longest a wait sleeps before it looks at the clock again.
 constexpr std::chrono::milliseconds kClockLook{20};
+// How long the loop waits for input before it looks whether it is to end, and how much it takes at
+// once.
+constexpr std::chrono::milliseconds kReadLook{1000};
+constexpr std::size_t kReadChunk = 256;
 
 bool endsNormalAnswer(char c) {
   return c == kZelkoStx || c == kZelkoEtx || c == kZelkoAck || c == kZelkoBel || c == kZelkoCr || c == kZelkoNak;
@@ -40,8 +44,9 @@ void writeTrace(std::deque<std::string>& lines) {
 
 }  // namespace
 
-TzelkoCOM_thread::TzelkoCOM_thread(std::shared_ptr<platform::SerialPort> port, platform::Clock& clock)
-    : port_(std::move(port)), clock_(clock) {
+TzelkoCOM_thread::TzelkoCOM_thread(std::shared_ptr<platform::SerialPort> port, platform::Clock& clock,
+                                   std::chrono::milliseconds sendWait)
+    : port_(std::move(port)), clock_(clock), sendWait_(sendWait) {
   assert(port_ != nullptr);
 }
 
@@ -83,26 +88,43 @@ void TzelkoCOM_thread::Execute() {
   hEventThreadRun.set();
   std::deque<std::string> trace;
   while (!terminate_.load()) {
-    char c = 0;
-    reading_.store(true);
-    const platform::SerialRead read = port_->readByte(c);
-    reading_.store(false);
-    if (read == platform::SerialRead::Woken) break;
-    if (read == platform::SerialRead::HangUp) {
+    // The loop waits for input without taking it: bytes leave the port only under the mutex, so
+    // that a command that looks there sees every byte the line has brought.
+    std::string none;
+    const platform::SerialWait waited = port_->readAvailable(none, 0, kReadLook);
+    if (waited == platform::SerialWait::Woken) break;
+    if (waited == platform::SerialWait::HangUp) {
       // A vanished adapter or a closed line keeps reporting end of file; waiting on it would
       // spin, so the link is marked broken and every waiter fails.
       Protokoll_schreiben("TzelkoCOM_thread :: Verbindung unterbrochen");
       close(true);
       break;
     }
-    {
-      std::unique_lock lock(mutex_);
-      handleByte(c, lock);
-      trace.swap(traceLines_);
-    }
+    if (waited == platform::SerialWait::TimedOut) continue;
+    if (!readAndHandle(trace)) break;
     changed_.notify_all();
     writeTrace(trace);
   }
+}
+
+bool TzelkoCOM_thread::readAndHandle(std::deque<std::string>& trace) {
+  std::unique_lock lock(mutex_);
+  std::string bytes;
+  // Nothing waits for a read that finds nothing (the input was purged meanwhile).
+  const platform::SerialWait read = port_->readAvailable(bytes, kReadChunk, std::chrono::milliseconds(0));
+  if (read == platform::SerialWait::Woken) return false;
+  if (read == platform::SerialWait::HangUp) {
+    lock.unlock();
+    Protokoll_schreiben("TzelkoCOM_thread :: Verbindung unterbrochen");
+    close(true);
+    return false;
+  }
+  holding_ = true;
+  for (const char c : bytes) handleByte(c, lock);
+  holding_ = false;
+  keepAccountTime();
+  trace.swap(traceLines_);
+  return true;
 }
 
 void TzelkoCOM_thread::handleByte(char c, std::unique_lock<std::mutex>& lock) {
@@ -151,7 +173,7 @@ void TzelkoCOM_thread::handleByte(char c, std::unique_lock<std::mutex>& lock) {
       // The answer is judged on this copy: once handed over, a new '@' command may clear the
       // buffer before the stop test below could read it.
       const std::string answer = priorityAnswer_;
-      priorityComplete(answer);
+      account_.priorityLine(answer);
       if (isStopAnswer(answer) && account_.finalOwed()) {
         // A reset or stop ends a running motion without its final answer; the motion's waiter
         // gets the answer so far with "!" instead.
@@ -175,22 +197,19 @@ void TzelkoCOM_thread::handleByte(char c, std::unique_lock<std::mutex>& lock) {
   traceDropped();
 }
 
-void TzelkoCOM_thread::priorityComplete(const std::string& answer) {
-  if (account_.priorityLine(answer)) {
-    // A step query's answer: the normal line half assembled before it is stale.
-    savedState_ = kZelkoIdle;
-    normalAnswer_.clear();
-  }
-}
-
 void TzelkoCOM_thread::traceDropped() {
   for (const auto& line : account_.takeDropped())
     traceLines_.push_back("TzelkoCOM_thread :: Antwort verworfen: " + line);
 }
 
-void TzelkoCOM_thread::awaitNormalInStep(std::chrono::milliseconds timeout) {
+void TzelkoCOM_thread::awaitNormalLinesDone(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  waitUntil(lock, after(timeout), [&] { return account_.normalInStep(); });
+  waitUntil(lock, after(timeout), [&] { return account_.normalLinesDone(); });
+}
+
+void TzelkoCOM_thread::keepAccountTime() {
+  account_.date(after(sendWait_.load()));
+  account_.forgetDue(clock_.nowMicros());
 }
 
 TzelkoCOM_thread::TimePoint TzelkoCOM_thread::after(std::chrono::milliseconds span) const {
@@ -200,11 +219,42 @@ TzelkoCOM_thread::TimePoint TzelkoCOM_thread::after(std::chrono::milliseconds sp
 void TzelkoCOM_thread::giveUpStoppedFinal() {
   if (!account_.unclaimedFinalOwed() || !stopDeadline_ || clock_.nowMicros() < *stopDeadline_) return;
   account_.giveUpFinal();
+  keepAccountTime();
   stopDeadline_.reset();
   traceLines_.push_back("TzelkoCOM_thread :: Endantwort nicht erhalten");
 }
 
-bool TzelkoCOM_thread::caughtUp() const { return reading_.load() && port_->pendingInput() == 0; }
+bool TzelkoCOM_thread::caughtUp() const { return !holding_ && port_->pendingInput() == 0; }
+
+bool TzelkoCOM_thread::priorityHalfIn() const { return state_ == kZelkoPriorityFirst || state_ == kZelkoPriorityRest; }
+
+bool TzelkoCOM_thread::normalHalfIn() const {
+  // After a NAK the receiver stands in the rest state with nothing assembled: between lines.
+  return (state_ == kZelkoFirstByte || state_ == kZelkoRest) && !normalAnswer_.empty();
+}
+
+bool TzelkoCOM_thread::atRestFor(const ZelkoCommandKind& command) const {
+  // A stop goes at once: its answer begins with '@', which starts a new '@' answer whatever the
+  // receiver holds.
+  if (command.stop) return true;
+  if (!caughtUp() || priorityHalfIn()) return false;
+  // An '@' answer is told apart by its '@' also in the middle of a normal one.
+  return command.priority || !normalHalfIn();
+}
+
+void TzelkoCOM_thread::dropHalfAnswers(const ZelkoCommandKind& command) {
+  if (command.stop) return;
+  if (priorityHalfIn()) {
+    traceLines_.push_back("TzelkoCOM_thread :: Antwort verworfen: " + priorityAnswer_);
+    priorityAnswer_.clear();
+    state_ = savedState_;
+  }
+  if (!command.priority && normalHalfIn()) {
+    traceLines_.push_back("TzelkoCOM_thread :: Antwort verworfen: " + normalAnswer_);
+    normalAnswer_.clear();
+    state_ = kZelkoIdle;
+  }
+}
 
 template <typename Ready>
 ZelkoWait TzelkoCOM_thread::waitUntil(std::unique_lock<std::mutex>& lock, const std::optional<TimePoint>& deadline,
@@ -238,7 +288,8 @@ ZelkoWait TzelkoCOM_thread::waitUntil(std::unique_lock<std::mutex>& lock, const 
 
 ZelkoBegin TzelkoCOM_thread::beginCommand(const ZelkoCommandKind& command, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  const ZelkoWait waited = waitUntil(lock, after(timeout), [&] {
+  const auto free = [&] {
+    keepAccountTime();
     if (!command.priority) {
       // A normal command shows that its thread will not take what is left of the exchange before
       // it; an '@' command (a stop from the GUI thread) shows nothing of the kind.
@@ -248,8 +299,32 @@ ZelkoBegin TzelkoCOM_thread::beginCommand(const ZelkoCommandKind& command, std::
       giveUpStoppedFinal();
     }
     traceDropped();
-    return account_.mayBegin(command);
-  });
+    return account_.mayBegin(command) && atRestFor(command);
+  };
+  // After a stop, a normal command waits for the stopped motion's final answer as long as the
+  // stop's bound, until it is given up: what a job sends on its way out (the outputs off) then goes.
+  const TimePoint sendDeadline = after(timeout);
+  const auto deadline = [&] {
+    TimePoint until = sendDeadline;
+    if (!command.priority && stopDeadline_ && account_.unclaimedFinalOwed()) until = std::max(until, *stopDeadline_);
+    return until;
+  };
+  ZelkoWait waited;
+  for (;;) {
+    const TimePoint until = deadline();
+    waited = waitUntil(lock, until, [&] { return free() || deadline() != until; });
+    if (waited != ZelkoWait::Signalled || deadline() == until || free()) break;
+  }
+  if (waited == ZelkoWait::TimedOut && !command.priority) {
+    // The lines still to come are forgotten. The command goes if only lines that may not come held
+    // it; one given up fails it unsent, and the one after it goes.
+    if (account_.sendWaitRanOut()) {
+      traceLines_.push_back("TzelkoCOM_thread :: aufgegebene Antwort nicht erhalten");
+    } else if (free()) {
+      waited = ZelkoWait::Signalled;
+    }
+  }
+  if (waited == ZelkoWait::TimedOut) dropHalfAnswers(command);
   std::deque<std::string> trace;
   trace.swap(traceLines_);
   if (waited != ZelkoWait::Signalled) {
@@ -261,26 +336,6 @@ ZelkoBegin TzelkoCOM_thread::beginCommand(const ZelkoCommandKind& command, std::
     lock.unlock();
     writeTrace(trace);
     return ZelkoBegin::OutOfStep;
-  }
-
-  if (account_.quiet()) {
-    // Nothing is owed on either channel: the command starts on a clean line, without stale bytes
-    // in the buffer or half an answer in the receiver.
-    state_ = kZelkoIdle;
-    savedState_ = kZelkoIdle;
-    normalAnswer_.clear();
-    priorityAnswer_.clear();
-    port_->purgeInput();
-  } else if (command.priority) {
-    // A motion's final answer may already be on its way: only the '@' channel starts afresh, and
-    // not while an answer given up on it may still complete what it holds.
-    if (account_.priorityInStep()) {
-      if (state_ == kZelkoPriorityFirst || state_ == kZelkoPriorityRest) state_ = savedState_;
-      priorityAnswer_.clear();
-    }
-  } else if (!account_.finalOwed() && account_.normalInStep() && (state_ == kZelkoFirstByte || state_ == kZelkoRest)) {
-    state_ = kZelkoIdle;
-    normalAnswer_.clear();
   }
   account_.begin(command);
   if (!command.priority) stopDeadline_.reset();
@@ -316,19 +371,34 @@ ZelkoTaken TzelkoCOM_thread::takeNormal(std::optional<std::chrono::milliseconds>
     }
   }();
   --normalTakers_;
-  if (waited == ZelkoWait::Closed) return {ZelkoWait::Closed, {}, false, false};
+  if (waited == ZelkoWait::Closed) return {ZelkoWait::Closed, {}, false, false, false};
+  if (waited == ZelkoWait::TimedOut && afterStop && account_.stopAnswered()) {
+    // The controller answered the stop; its final answer is given up, and the line stays, so that
+    // what the job sends on its way out still goes.
+    account_.giveUpFinal();
+    keepAccountTime();
+    stopDeadline_.reset();
+    traceLines_.push_back("TzelkoCOM_thread :: Endantwort nicht erhalten");
+    std::deque<std::string> trace;
+    trace.swap(traceLines_);
+    lock.unlock();
+    changed_.notify_all();
+    writeTrace(trace);
+    return {ZelkoWait::Signalled, {}, true, true, false};
+  }
   if (waited == ZelkoWait::TimedOut) {
     // Given up: the answer is dropped when it comes.
     account_.gaveUpNormal();
+    keepAccountTime();
     lock.unlock();
     changed_.notify_all();
-    return {ZelkoWait::TimedOut, {}, false, afterStop};
+    return {ZelkoWait::TimedOut, {}, false, false, afterStop};
   }
   ZelkoLine taken = account_.takeNormal();
   if (taken.finalAnswer) stopDeadline_.reset();
   lock.unlock();
   changed_.notify_all();
-  return {ZelkoWait::Signalled, std::move(taken.text), taken.finalAnswer, false};
+  return {ZelkoWait::Signalled, std::move(taken.text), taken.finalAnswer, taken.endedByStop, false};
 }
 
 ZelkoTaken TzelkoCOM_thread::takePriority(std::optional<std::chrono::milliseconds> timeout) {
@@ -337,12 +407,13 @@ ZelkoTaken TzelkoCOM_thread::takePriority(std::optional<std::chrono::millisecond
   std::optional<TimePoint> deadline;
   if (timeout) deadline = after(*timeout);
   const ZelkoWait waited = waitUntil(lock, deadline, [&] { return account_.priorityReady(); });
-  if (waited == ZelkoWait::Closed) return {ZelkoWait::Closed, {}, false, false};
-  ZelkoTaken taken{waited, {}, false, false};
+  if (waited == ZelkoWait::Closed) return {ZelkoWait::Closed, {}, false, false, false};
+  ZelkoTaken taken{waited, {}, false, false, false};
   if (waited == ZelkoWait::Signalled) {
     taken.answer = account_.takePriority();
   } else {
     account_.gaveUpPriority();
+    keepAccountTime();
   }
   lock.unlock();
   changed_.notify_all();
@@ -353,6 +424,7 @@ void TzelkoCOM_thread::releaseNormalSend() {
   {
     std::lock_guard lock(mutex_);
     account_.gaveUpNormal();
+    keepAccountTime();
   }
   changed_.notify_all();
 }

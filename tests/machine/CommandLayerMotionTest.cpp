@@ -158,6 +158,34 @@ TEST(AchsenAnhalten, SetsTheStopRequestForEveryTypeEvenWhenTheBackEndFailsToStop
   }
 }
 
+TEST(AchsenSofortStoppen, SetsTheStopRequestBeforeTheStopOnEveryControllerType) {
+  for (int type : {0, 1, 4, 7, 2, 3, 5, 6, 10, 11, 12, 13}) {
+    CommandLayerRig rig(type);
+    rig.createAllBackends();
+    bool requestStood = false;
+    rig.log.onCall = [&](const std::string& call) {
+      if (call.find("Achsen_sofort_stoppen") != std::string::npos) requestStood = rig.stop.load();
+    };
+    rig.layer.Achsen_sofort_stoppen();
+    EXPECT_TRUE(requestStood) << type;
+    EXPECT_TRUE(rig.stop.load()) << type;
+  }
+}
+
+// A stop's answer that ended the wait, or a final answer given up after an answered stop: the move
+// or homing run did not run to its end and ends as the stop, whether or not the request stands.
+TEST(FinalAnswer, AMotionAStopCutShortEndsAsThatStopWhateverTheRequest) {
+  for (int type : {5, 6, 10, 13}) {
+    CommandLayerRig rig(type);
+    rig.createAllBackends();
+    rig.factory.zelkoCOM->answerStart = 0x15;
+    rig.factory.zelkoCOM->motionStopped = true;
+    EXPECT_EQ(thrownCode([&] { rig.layer.Vektorfahrt_ausfuehren(1, 2, 0, 0, 7, 1); }), machine::USER_ABORT) << type;
+    EXPECT_EQ(thrownCode([&] { rig.layer.Referenzfahrt_ausfuehren("zxy"); }), machine::USER_ABORT) << type;
+    EXPECT_FALSE(rig.stop.load()) << type;
+  }
+}
+
 TEST(FinalAnswer, NakToAMoveOrHomingWaitsWithoutLimitAckDoesNot) {
   for (int type : {5, 6, 10, 13}) {
     CommandLayerRig rig(type);

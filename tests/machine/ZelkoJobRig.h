@@ -32,6 +32,9 @@ class ZelkoJobRig : public ZelkoRig {
     });
   }
 
+  // The protocol driver the connection step made.
+  machine::TzelkoCOM& zelko() { return dynamic_cast<machine::TzelkoCOM&>(*backends.zelkoCOM); }
+
   // Creates the controller's backend and connects it, as the program start does.
   void connectLayer() {
     EXPECT_EQ(layer.Steuerung_erzeugen(factory), "Cobalt-Kyro");

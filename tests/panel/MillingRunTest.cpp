@@ -162,8 +162,10 @@ TEST_F(MillingRun, AFailureHaltsTheAxesAndSwitchesEveryOutputOffBeforeTheCodeIsR
   };
   EXPECT_EQ(panel::fraesenAusfuehren(context_), 1009);
   const Strings calls = backend_->calls();
-  EXPECT_EQ(Strings(calls.end() - 4, calls.end()), (Strings{"Achsen_anhalten", "Ausgangssignal_setzen 1 0",
-                                                            "Ausgangssignal_setzen 2 0", "Ausgangssignal_setzen 3 0"}));
+  // The failing switch-off is sent once more on the protocol line.
+  EXPECT_EQ(Strings(calls.end() - 5, calls.end()),
+            (Strings{"Achsen_anhalten", "Ausgangssignal_setzen 1 0", "Ausgangssignal_setzen 1 0",
+                     "Ausgangssignal_setzen 2 0", "Ausgangssignal_setzen 3 0"}));
   EXPECT_TRUE(ui_.messageBoxes().empty());
   // A failed run leaves no stop request behind for the next one.
   EXPECT_FALSE(bAbbruch_.load());

@@ -106,6 +106,11 @@ void ZelkoSim::addFault(SimFault fault) {
   faults_.push_back(std::move(fault));
 }
 
+void ZelkoSim::clearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
 void ZelkoSim::setMoveDuration(std::chrono::milliseconds duration) {
   std::lock_guard lock(mutex_);
   options_.moveDuration = duration;
@@ -187,6 +192,25 @@ void ZelkoSim::sendRaw(const std::string& bytes) {
   writeNow(bytes, 'N');
 }
 
+bool ZelkoSim::waitUntilRead(std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const int fd = slaveSeen_.load();
+    // A poll hands over what the terminal still holds on its way, as lineBusy does.
+    pollfd pfd{fd, POLLIN, 0};
+    ::poll(&pfd, 1, 0);
+    int waiting = 0;
+    if (fd < 0 || (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void ZelkoSim::setAnswersInOrder(bool on) {
+  std::lock_guard lock(mutex_);
+  inOrder_ = on;
+}
+
 int ZelkoSim::releaseHeld() {
   std::lock_guard lock(mutex_);
   const int count = static_cast<int>(held_.size());
@@ -246,6 +270,17 @@ std::vector<SimLogEntry> ZelkoSim::log() const {
   return log_;
 }
 
+std::vector<SimLogEntry> ZelkoSim::log(std::size_t from) const {
+  std::lock_guard lock(mutex_);
+  if (from >= log_.size()) return {};
+  return {log_.begin() + static_cast<long>(from), log_.end()};
+}
+
+std::size_t ZelkoSim::logSize() const {
+  std::lock_guard lock(mutex_);
+  return log_.size();
+}
+
 std::vector<std::string> ZelkoSim::commands() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
@@ -267,6 +302,47 @@ std::vector<ZelkoSim::Positions> ZelkoSim::positionHistory() const {
 bool ZelkoSim::moving() const {
   std::lock_guard lock(mutex_);
   return move_.has_value();
+}
+
+std::vector<ZelkoSim::Motion> ZelkoSim::motions(std::size_t from) const {
+  std::lock_guard lock(mutex_);
+  if (from >= motions_.size()) return {};
+  return {motions_.begin() + static_cast<long>(from), motions_.end()};
+}
+
+std::size_t ZelkoSim::motionCount() const {
+  std::lock_guard lock(mutex_);
+  return motions_.size();
+}
+
+std::vector<ZelkoSim::Positions> ZelkoSim::positionHistory(std::size_t from) const {
+  std::lock_guard lock(mutex_);
+  if (from >= history_.size()) return {};
+  return {history_.begin() + static_cast<long>(from), history_.end()};
+}
+
+std::size_t ZelkoSim::historySize() const {
+  std::lock_guard lock(mutex_);
+  return history_.size();
+}
+
+bool ZelkoSim::waitUntilQuiet(std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    bool quiet = false;
+    {
+      std::lock_guard lock(mutex_);
+      quiet = pending_.empty() && held_.empty() && heldInput_.empty() && !move_;
+    }
+    if (quiet && !lineBusy()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::array<bool, 9> ZelkoSim::outputs() const {
+  std::lock_guard lock(mutex_);
+  return outputs_;
 }
 
 bool ZelkoSim::waitFor(const std::function<bool(const std::vector<SimLogEntry>&)>& condition,
@@ -370,11 +446,12 @@ void ZelkoSim::received(const std::string& command) {
 void ZelkoSim::handleCommand(const std::string& command) {
   const bool priority = !command.empty() && command.front() == '@';
   record(SimLogEntry::Kind::Command, priority ? '@' : 'N', command);
+  commandEntry_ = log_.size() - 1;
   if (priority) {
     handlePriority(command);
   } else if (move_) {
     // Normal commands wait for the running move; only '@' commands are served during it.
-    queued_.push_back(command);
+    queued_.emplace_back(command, commandEntry_);
   } else {
     handleNormal(command);
   }
@@ -383,9 +460,10 @@ void ZelkoSim::handleCommand(const std::string& command) {
 void ZelkoSim::handleNormal(const std::string& command) {
   if (const auto motion = takeFault(command, false, SimFault::Kind::Motion)) {
     const Time start = now();
+    sendInOrder(std::string(1, kNak), 'N');
     move_ = Move{positions_, positions_, start, later(start, motion->delay)};
+    motions_.push_back(Motion{command, commandEntry_, 0, false});
     schedule(move_->end, std::string(1, kAck), 'N', true);
-    writeNow(std::string(1, kNak), 'N');
     return;
   }
   if (handleProgramMemory(command)) return;
@@ -402,10 +480,17 @@ void ZelkoSim::handleNormal(const std::string& command) {
       return;
     }
     const auto fault = takeFault(command, false);
-    // An answer other than NAK means the controller did not take the move: nothing starts.
+    // The NAK goes before the final answer is scheduled, which answers in order keep behind it. An
+    // answer other than NAK means the controller did not take the move: nothing starts.
+    deliver(std::string(1, kNak), 'N', fault);
     if (!fault || (fault->kind != SimFault::Kind::Error && fault->kind != SimFault::Kind::Wrong))
       startMotion(command, *target);
-    deliver(std::string(1, kNak), 'N', fault);
+    return;
+  }
+  if (beginsWith(command, "A") && command.size() == 4 && command[2] == ',') {
+    // An output the controller takes is switched, also when its answer is lost on the way.
+    if (answerTaken(command, std::string(1, kAck), 'N') && command[1] >= '1' && command[1] <= '8')
+      outputs_[static_cast<std::size_t>(command[1] - '0')] = command[3] == '1';
     return;
   }
   static const char* const kSettings[] = {"#", "T", "F", "A", "c,", "D,"};
@@ -431,11 +516,9 @@ void ZelkoSim::handlePriority(const std::string& command) {
     const bool set = probed || inputs_[static_cast<unsigned char>(command[2]) & 0x7F];
     answer(command, command + " " + (set ? "1" : "0") + ack, '@');
   } else if (command == "@B") {
-    answer(command, "@B" + ack, '@');
-    stopMotion(true);
+    stopMotion(command, "@B" + ack, 1);
   } else if (command == "@S" || command == "@R") {
-    answer(command, "@RS" + ack, '@');
-    stopMotion(false);
+    stopMotion(command, "@RS" + ack, 0);
   } else {
     answer(command, "@E1" + std::string(1, kBel), '@');
   }
@@ -503,10 +586,10 @@ bool ZelkoSim::handleProgramMemory(const std::string& command) {
       return true;
     }
     answer(command, command + cr, 'N');
-    writeNow((*stored)->header, 'N');
-    writeNow("#PD," + std::to_string((*stored)->passes) + cr, 'N');
-    for (const auto& line : (*stored)->lines) writeNow(line + cr, 'N');
-    writeNow(ack, 'N');
+    sendInOrder((*stored)->header, 'N');
+    sendInOrder("#PD," + std::to_string((*stored)->passes) + cr, 'N');
+    for (const auto& line : (*stored)->lines) sendInOrder(line + cr, 'N');
+    sendInOrder(ack, 'N');
   } else if (beginsWith(command, "*PE")) {
     // The echo at once, the result once the memory is erased.
     const auto fault = takeFault(command, false);
@@ -531,6 +614,7 @@ bool ZelkoSim::handleProgramMemory(const std::string& command) {
 void ZelkoSim::startMotion(const std::string& command, const Positions& target) {
   const Time start = now();
   move_ = Move{positions_, target, start, later(start, options_.moveDuration)};
+  motions_.push_back(Motion{command, commandEntry_, 0, false});
   std::string final(1, kAck);
   if (const auto fault = takeFault(command, true)) {
     switch (fault->kind) {
@@ -550,19 +634,38 @@ void ZelkoSim::startMotion(const std::string& command, const Positions& target) 
   schedule(move_->end, final, 'N', true);
 }
 
-void ZelkoSim::stopMotion(bool finalAnswer) {
-  if (!move_) return;
-  // The axes stop where they are: as far along as the elapsed share of the move.
+void ZelkoSim::stopMotion(const std::string& stop, const std::string& stopAnswer, int finals) {
+  if (!move_) {
+    answer(stop, stopAnswer, '@');
+    return;
+  }
+  const auto cross = takeFault(stop, false, SimFault::Kind::Cross);
+  const auto counted = cross ? cross : takeFault(stop, false, SimFault::Kind::Finals);
+  if (counted && counted->count >= 0) finals = counted->count;
   const Time stopped = now();
-  const double total = static_cast<double>(move_->end - move_->start);
-  const double done = total <= 0.0 ? 1.0 : std::clamp(static_cast<double>(stopped - move_->start) / total, 0.0, 1.0);
-  for (std::size_t i = 0; i < positions_.size(); ++i)
-    positions_[i] = move_->from[i] + static_cast<int>((move_->to[i] - move_->from[i]) * done);
-  history_.push_back(positions_);
-  move_.reset();
+  const auto end = std::find_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.moveEnd; });
+  const std::string ownFinal = end == pending_.end() ? std::string() : end->bytes;
   std::erase_if(pending_, [](const Pending& p) { return p.moveEnd; });
   publishDue();
-  if (finalAnswer) {
+  if (cross) {
+    // The move reached its target as the stop came: its own final answer goes first.
+    positions_ = move_->to;
+    history_.push_back(positions_);
+    motionEnded(false);
+    move_.reset();
+    if (!ownFinal.empty()) sendInOrder(ownFinal, 'N');
+  } else {
+    // The axes stop where they are: as far along as the elapsed share of the move.
+    const double total = static_cast<double>(move_->end - move_->start);
+    const double done = total <= 0.0 ? 1.0 : std::clamp(static_cast<double>(stopped - move_->start) / total, 0.0, 1.0);
+    for (std::size_t i = 0; i < positions_.size(); ++i)
+      positions_[i] = move_->from[i] + static_cast<int>((move_->to[i] - move_->from[i]) * done);
+    history_.push_back(positions_);
+    motionEnded(true);
+    move_.reset();
+  }
+  answer(stop, stopAnswer, '@');
+  for (int n = 0; n < finals; ++n) {
     // The controller answers in order: an answer still on its way (a late one) comes first.
     const auto onItsWay =
         std::find_if(pending_.rbegin(), pending_.rend(), [](const Pending& p) { return p.channel == 'N'; });
@@ -574,9 +677,20 @@ void ZelkoSim::stopMotion(bool finalAnswer) {
       schedule(at, std::string(1, kAck), 'N');
     }
   }
+  runQueued();
+}
+
+void ZelkoSim::motionEnded(bool stopped) {
+  if (motions_.empty()) return;
+  motions_.back().ended = log_.size();
+  motions_.back().stopped = stopped;
+}
+
+void ZelkoSim::runQueued() {
   while (!move_ && !queued_.empty()) {
-    const std::string next = queued_.front();
+    const auto [next, entry] = queued_.front();
     queued_.erase(queued_.begin());
+    commandEntry_ = entry;
     handleNormal(next);
   }
 }
@@ -593,7 +707,7 @@ void ZelkoSim::answer(const std::string& command, const std::string& bytes, char
 
 void ZelkoSim::deliver(const std::string& bytes, char channel, const std::optional<SimFault>& fault) {
   if (!fault) {
-    writeNow(bytes, channel);
+    sendInOrder(bytes, channel);
     return;
   }
   const Time start = now();
@@ -607,16 +721,21 @@ void ZelkoSim::deliver(const std::string& bytes, char channel, const std::option
       held_.push_back(Pending{start, bytes, channel, false});
       break;
     case SimFault::Kind::Wrong:
-      writeNow(fault->text, channel);
+      sendInOrder(fault->text, channel);
       break;
     case SimFault::Kind::Noise:
-      writeNow(fault->text + bytes, channel);
+      sendInOrder(fault->text + bytes, channel);
       break;
     case SimFault::Kind::Error:
-      writeNow(errorAnswer(fault->errorNumber), channel);
+      sendInOrder(errorAnswer(fault->errorNumber), channel);
+      break;
+    case SimFault::Kind::Twice:
+      sendInOrder(bytes + bytes, channel);
       break;
     case SimFault::Kind::Motion:
-      writeNow(bytes, channel);
+    case SimFault::Kind::Finals:
+    case SimFault::Kind::Cross:
+      sendInOrder(bytes, channel);
       break;
     case SimFault::Kind::Split: {
       const std::string whole = fault->text.empty() ? bytes : fault->text;
@@ -639,7 +758,9 @@ std::optional<SimFault> ZelkoSim::takeFault(const std::string& command, bool fin
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     const bool matches = it->command.empty() ? command.empty() : beginsWith(command, it->command);
     if (!matches || it->finalAnswer != finalAnswer) continue;
-    if (kind ? it->kind != *kind : it->kind == SimFault::Kind::Motion) continue;
+    const bool special =
+        it->kind == SimFault::Kind::Motion || it->kind == SimFault::Kind::Finals || it->kind == SimFault::Kind::Cross;
+    if (kind ? it->kind != *kind : special) continue;
     SimFault fault = *it;
     if (it->times > 0 && --it->times == 0) faults_.erase(it);
     return fault;
@@ -648,6 +769,10 @@ std::optional<SimFault> ZelkoSim::takeFault(const std::string& command, bool fin
 }
 
 void ZelkoSim::schedule(Time at, std::string bytes, char channel, bool moveEnd) {
+  if (inOrder_) {
+    for (const auto& p : pending_)
+      if (p.channel == channel) at = std::max(at, p.at);
+  }
   pending_.push_back(Pending{at, std::move(bytes), channel, moveEnd});
   std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.at < b.at; });
   publishDue();
@@ -675,12 +800,19 @@ void ZelkoSim::runDue() {
 void ZelkoSim::endMove(const std::string& bytes) {
   positions_ = move_->to;
   history_.push_back(positions_);
+  motionEnded(false);
   move_.reset();
   if (!bytes.empty()) writeNow(bytes, 'N');
-  while (!move_ && !queued_.empty()) {
-    const std::string next = queued_.front();
-    queued_.erase(queued_.begin());
-    handleNormal(next);
+  runQueued();
+}
+
+void ZelkoSim::sendInOrder(const std::string& bytes, char channel) {
+  const bool behind = inOrder_ && std::any_of(pending_.begin(), pending_.end(),
+                                              [channel](const Pending& p) { return p.channel == channel; });
+  if (behind) {
+    schedule(now(), bytes, channel);
+  } else {
+    writeNow(bytes, channel);
   }
 }
 

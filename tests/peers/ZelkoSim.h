@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "LineClock.h"
@@ -49,6 +50,13 @@ struct SimFault {
     Noise,    // `text` before the answer
     Error,    // "E<errorNumber>" BEL instead of the answer; a move does not start
     Motion,   // the command starts a motion of `delay` that moves no axis: NAK, then the final ACK
+    Twice,    // the answer twice, in one piece
+    // A stop ("@B", "@S") that meets a running move: `count` final answers follow the stop's
+    // answer instead of the stop's own number (one after "@B", none after "@S").
+    Finals,
+    // A stop that meets a running move finds it at its end: the move's final answer comes first,
+    // then the stop's answer and the stop's own final answers (`count`, by default as above).
+    Cross,
   };
   Kind kind = Kind::Silence;
   std::string command;
@@ -57,6 +65,7 @@ struct SimFault {
   std::string text;
   int errorNumber = 1;
   int pieces = 2;
+  int count = -1;  // Finals, Cross: the number of final answers after the stop's; -1: the stop's own
   // Applies to a move's final answer instead of its first (Silence, Wrong and Error only).
   bool finalAnswer = false;
   bool hold = false;
@@ -101,6 +110,17 @@ struct SimFault {
     f.errorNumber = number;
     return f;
   }
+  static SimFault twice(std::string command) { return make(Kind::Twice, std::move(command)); }
+  static SimFault finals(std::string stop, int count) {
+    SimFault f = make(Kind::Finals, std::move(stop));
+    f.count = count;
+    return f;
+  }
+  static SimFault cross(std::string stop, int count = -1) {
+    SimFault f = make(Kind::Cross, std::move(stop));
+    f.count = count;
+    return f;
+  }
   static SimFault motion(std::string command, std::chrono::milliseconds duration) {
     SimFault f = make(Kind::Motion, std::move(command));
     f.delay = duration;
@@ -137,6 +157,15 @@ class ZelkoSim {
 
   using Positions = std::array<int, 4>;  // x, y, z, u in steps
 
+  // A move or homing run the controller started.
+  struct Motion {
+    std::string command;
+    std::size_t received = 0;  // the index of its command in the log
+    // The length of the log when it ended (its final answer, if any, comes after); 0 while it runs.
+    std::size_t ended = 0;
+    bool stopped = false;  // a stop ended it before its target
+  };
+
   // One slot of the program memory: the header as received (its STX included), the pass count
   // and the recorded commands without their CR.
   struct StoredProgram {
@@ -159,6 +188,8 @@ class ZelkoSim {
   LineClock& clock() { return clock_; }
 
   void addFault(SimFault fault);
+  // Drops the faults not yet used.
+  void clearFaults();
   void setMoveDuration(std::chrono::milliseconds duration);
   // How long the axes take to come to rest after "@B" (the ramp down): the stopped move's final
   // answer comes that much later. 0, the default, answers at once.
@@ -185,6 +216,12 @@ class ZelkoSim {
   void setSilent(bool on);
   // Writes bytes to the line unasked.
   void sendRaw(const std::string& bytes);
+  // Waits until the other side has read every byte written to the line; false when the time-out
+  // ran out first.
+  bool waitUntilRead(std::chrono::milliseconds timeout) const;
+  // An answer on a channel never overtakes one still to come on that channel: a late answer holds
+  // those after it, as a controller that answers in order does. Off by default.
+  void setAnswersInOrder(bool on);
   // Writes the answers kept back by Held faults, in order; how many there were.
   int releaseHeld();
   // From now on every command received waits, unhandled and unlogged, until releaseInput; no time
@@ -203,6 +240,9 @@ class ZelkoSim {
   void hangUp();
 
   std::vector<SimLogEntry> log() const;
+  // The log from entry `from` on, and how long it is.
+  std::vector<SimLogEntry> log(std::size_t from) const;
+  std::size_t logSize() const;
   // The commands received, in order, without their CR (a command ended by ETX or STX keeps it).
   std::vector<std::string> commands() const;
   // Every byte received, in order.
@@ -211,6 +251,18 @@ class ZelkoSim {
   // The positions after each completed move or homing run.
   std::vector<Positions> positionHistory() const;
   bool moving() const;
+  // The motions started, in order, from the `from`th on.
+  std::vector<Motion> motions(std::size_t from = 0) const;
+  std::size_t motionCount() const;
+  // The positions after each completed move or homing run from the `from`th on, and how many
+  // there are.
+  std::vector<Positions> positionHistory(std::size_t from) const;
+  std::size_t historySize() const;
+  // Waits until nothing is under way: no answer scheduled or held back, no command in hand, and
+  // every byte written read on the other side; false when the time-out ran out first.
+  bool waitUntilQuiet(std::chrono::milliseconds timeout) const;
+  // The state of the outputs A1-A8 (index 1-8) as the controller took them.
+  std::array<bool, 9> outputs() const;
 
   // Waits until `condition` holds for the log; false when the time-out ran out first.
   bool waitFor(const std::function<bool(const std::vector<SimLogEntry>&)>& condition,
@@ -247,7 +299,10 @@ class ZelkoSim {
   bool handleProgramMemory(const std::string& command);
   std::size_t storedLines() const;
   void startMotion(const std::string& command, const Positions& target);
-  void stopMotion(bool finalAnswer);
+  // A stop met the running move: `stop` the command, `finals` its own number of final answers.
+  void stopMotion(const std::string& stop, const std::string& stopAnswer, int finals);
+  // Records the end of the running move.
+  void motionEnded(bool stopped);
   // The running move has reached its target: its final answer `bytes` is written, and the normal
   // commands that waited for it are handled.
   void endMove(const std::string& bytes);
@@ -256,6 +311,10 @@ class ZelkoSim {
   bool answerTaken(const std::string& command, const std::string& bytes, char channel);
   // Writes an answer now or as the faults for `command` say.
   void answer(const std::string& command, const std::string& bytes, char channel);
+  // Writes bytes now, or, with answers in order, behind those still to come on the channel.
+  void sendInOrder(const std::string& bytes, char channel);
+  // Runs the normal commands that waited for the move that has ended.
+  void runQueued();
   void deliver(const std::string& bytes, char channel, const std::optional<SimFault>& fault);
   // The first fault for `command` of the given kind; without a kind, of any kind but Motion.
   std::optional<SimFault> takeFault(const std::string& command, bool finalAnswer,
@@ -291,8 +350,10 @@ class ZelkoSim {
   std::vector<SimLogEntry> log_;
   std::vector<SimFault> faults_;
   std::vector<Pending> pending_;
-  std::vector<Pending> held_;        // answers kept back by Held faults
-  std::vector<std::string> queued_;  // normal commands that came during a move
+  std::vector<Pending> held_;  // answers kept back by Held faults
+  // Normal commands that came during a move, with the index of their entry in the log.
+  std::vector<std::pair<std::string, std::size_t>> queued_;
+  std::size_t commandEntry_ = 0;  // the log index of the command in hand
   bool holdingInput_ = false;
   std::vector<std::string> heldInput_;  // commands received while the input is held
   std::optional<Move> move_;
@@ -316,6 +377,9 @@ class ZelkoSim {
   std::optional<Recording> recording_;
   std::string receivedBytes_;
   bool storeMode_ = false;
+  bool inOrder_ = false;
+  std::vector<Motion> motions_;
+  std::array<bool, 9> outputs_{};
   std::chrono::milliseconds stopDuration_{0};
   bool notRecording_ = false;
   bool silent_ = false;

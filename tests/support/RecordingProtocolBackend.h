@@ -81,6 +81,7 @@ class RecordingProtocolBackend final : public machine::ProtocolBackend {
     add("Programmdurchlaeufe_hinterlegen " + std::to_string(count));
   }
   char letzteAntwortBeginn() override { return answerStart; }
+  bool lastMotionStopped() const override { return motionStopped.load(); }
   bool linkOpen() const override { return open.load(); }
   void WaitResp(int timeoutMs) override {
     add("WaitResp " + std::to_string(timeoutMs));
@@ -128,6 +129,8 @@ class RecordingProtocolBackend final : public machine::ProtocolBackend {
   // Cleared to play a link that closed itself.
   std::atomic<bool> open{true};
   char answerStart = 0x06;  // ACK: no final answer awaited
+  // The motion whose final answer was awaited was ended by a stop.
+  std::atomic<bool> motionStopped{false};
   // Called after each recorded call with its text and its number (from 1); it may throw a
   // failure code or request a stop.
   std::function<void(const std::string& call, int number)> onCall;

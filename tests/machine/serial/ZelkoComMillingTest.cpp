@@ -137,6 +137,147 @@ TEST_F(ZelkoMilling, AStopBetweenTwoMovesSendsNoFurtherMotion) {
   EXPECT_FALSE(bAbbruch.load());
 }
 
+// How a job, a homing run and the homing dialog's cancel end when a stop meets them on the line, or
+// a setting is answered with NAK: a motion a stop cut short ends as a stop, never as done; no
+// motion follows a cancel onto the line; and whatever happened, the way out (the three outputs
+// off) still goes, unless the controller answers neither a stop nor its motion, which closes the
+// link.
+class ZelkoWayOut;
+
+struct WayOutCase {
+  const char* name;
+  // Runs the job or homing run against the faults it sets; gives its code.
+  std::function<std::optional<int>(ZelkoWayOut&)> run;
+  std::optional<int> expected;
+  bool linkStays = true;
+};
+
+class ZelkoWayOut : public ZelkoMilling, public ::testing::WithParamInterface<WayOutCase> {
+ public:
+  using ZelkoMilling::bAbbruch;
+  using ZelkoMilling::context;
+  using ZelkoMilling::layer;
+  using ZelkoMilling::onWorker;
+  using ZelkoMilling::sim;
+  using ZelkoMilling::zelko;
+
+  // Runs `job` on a worker until the controller has started a motion, then `stop`; gives the job's
+  // code.
+  std::optional<int> stoppedDuringAMotion(const std::function<std::optional<int>()>& job,
+                                          const std::function<void()>& stop) {
+    sim.setMoveDuration(60s);
+    std::optional<int> code;
+    auto done = onWorker([&] { code = job(); });
+    EXPECT_TRUE(sim.waitForAnswer(std::string(1, kNak), kPatience));
+    stop();
+    if (done.wait_for(kPatience) != std::future_status::ready) {
+      ADD_FAILURE() << "the job did not end";
+      return std::nullopt;
+    }
+    EXPECT_EQ(done.get(), std::nullopt);
+    return code;
+  }
+
+  std::optional<int> milled() { return panel::fraesenAusfuehren(context); }
+  std::optional<int> homed() {
+    return codeOf([&] { layer.Referenzfahrt_Reihenfolge(1, 1, 1, 0); });
+  }
+
+  long received(const std::string& command) const {
+    const auto commands = sim.commands();
+    return std::count(commands.begin(), commands.end(), command);
+  }
+};
+
+TEST_P(ZelkoWayOut, EndsAsItShouldAndTheOutputsGoOff) {
+  zelko().setSendWait(300ms);
+  zelko().setStopAnswerLimit(300ms);
+  EXPECT_EQ(GetParam().run(*this), GetParam().expected);
+  EXPECT_EQ(zelko().linkOpen(), GetParam().linkStays);
+  if (!GetParam().linkStays) return;
+  EXPECT_FALSE(bAbbruch.load());
+  EXPECT_EQ(codeOf([&] { layer.allOutputsOff(); }), std::nullopt);
+  const auto outputs = sim.outputs();
+  EXPECT_FALSE(outputs[1] || outputs[2] || outputs[3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZelkoWayOut,
+    ::testing::Values(
+        // The cancel comes while the homing run waits for the answer to the setting before it:
+        // the stop goes, and the run stays off the line.
+        WayOutCase{"ACancelWhileTheHomingRunWaitsForItsChannel",
+                   [](ZelkoWayOut& rig) {
+                     rig.zelko().setSendWait(10s);
+                     rig.sim.addFault(peers::SimFault::held("#E9"));
+                     EXPECT_EQ(codeOf([&] { rig.layer.Referenzgeschwindigkeit_einstellen(800); }),
+                               machine::WAIT_TIMEOUT);
+                     auto homing = rig.onWorker([&] { rig.layer.Referenzfahrt_Reihenfolge(1, 1, 1, 0); });
+                     rig.layer.Achsen_sofort_stoppen();
+                     EXPECT_TRUE(rig.sim.waitForCommand("@S", kPatience));
+                     rig.sim.releaseHeld();
+                     EXPECT_EQ(homing.wait_for(kPatience), std::future_status::ready);
+                     const auto code = homing.get();
+                     EXPECT_EQ(rig.received("$Hzxy"), 0);
+                     rig.zelko().setSendWait(300ms);
+                     return code;
+                   },
+                   machine::USER_ABORT},
+        // "@RS" ends the homing run's wait with the answer so far and "!": the run is stopped, not
+        // done.
+        WayOutCase{"AHomingRunCutShortByTheCancel",
+                   [](ZelkoWayOut& rig) {
+                     const auto code = rig.stoppedDuringAMotion([&] { return rig.homed(); },
+                                                                [&] { rig.layer.Achsen_sofort_stoppen(); });
+                     EXPECT_FALSE(rig.sim.moving());
+                     return code;
+                   },
+                   machine::USER_ABORT},
+        // The controller answers the stop, but the stopped move's final answer never comes: given
+        // up after the stop's bound, the job ends as stopped and switches the outputs off.
+        WayOutCase{"AStopWhoseFinalAnswerNeverComes",
+                   [](ZelkoWayOut& rig) {
+                     rig.sim.addFault(peers::SimFault::finals("@B", 0));
+                     const auto code =
+                         rig.stoppedDuringAMotion([&] { return rig.milled(); }, [&] { rig.layer.Achsen_anhalten(); });
+                     EXPECT_GE(rig.received("A1,0"), 1);
+                     return code;
+                   },
+                   0},
+        // Neither the stop nor the move is answered: nothing on the line can be trusted, and the
+        // link is closed so that the job ends.
+        WayOutCase{"NeitherTheStopNorTheMotionAnswered",
+                   [](ZelkoWayOut& rig) {
+                     rig.sim.addFault(peers::SimFault::finals("@B", 0));
+                     rig.sim.addFault(peers::SimFault::silence("@B"));
+                     return rig.stoppedDuringAMotion([&] { return rig.milled(); },
+                                                     [&] { (void)codeOf([&] { rig.layer.Achsen_anhalten(); }); });
+                   },
+                   machine::WAIT_FAILED, false},
+        // The coolant pump's output answered NAK while the spindle runs: the job fails with 1009,
+        // and its way out switches every output off, the first after its send wait.
+        WayOutCase{"ANakToAnOutputDuringTheJob",
+                   [](ZelkoWayOut& rig) {
+                     rig.sim.addFault(peers::SimFault::wrong("A2,1", std::string(1, machine::kZelkoNak)));
+                     const std::optional<int> code = rig.milled();
+                     EXPECT_EQ(rig.received("A1,1"), 1);
+                     EXPECT_GE(rig.received("A1,0"), 1);
+                     return code;
+                   },
+                   machine::ACK_ERROR},
+        // The coolant pump's answer is lost: the first output of the way out waits its send wait
+        // for it and fails unsent, and is sent once more.
+        WayOutCase{"AnAnswerLostBeforeTheWayOut",
+                   [](ZelkoWayOut& rig) {
+                     rig.sim.addFault(peers::SimFault::silence("A2,1"));
+                     const std::optional<int> code = rig.milled();
+                     EXPECT_EQ(rig.received("A1,0"), 1);
+                     EXPECT_FALSE(rig.sim.outputs()[1]);
+                     return code;
+                   },
+                   machine::WAIT_TIMEOUT}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // A position answer that holds no whole number is no position: the cut that would start from it
 // ends with COMMUNICATION_ERROR before anything moves. Taken for 0, or for the digits it begins
 // with, it would have sent the cut from where the machine is not.

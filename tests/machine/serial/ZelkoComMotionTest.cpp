@@ -146,6 +146,8 @@ struct FaultCase {
   std::function<void(machine::TzelkoCOM&)> call;
   int expected;
   std::string dropped;  // the late answer, as the receiver traces it when it drops it
+  // The next normal command's code: one that waited in vain for an answer given up fails unsent.
+  std::optional<int> next = std::nullopt;
 };
 
 class FaultThenRecovery : public ZelkoMotion, public ::testing::WithParamInterface<FaultCase> {};
@@ -160,6 +162,7 @@ TEST_P(FaultThenRecovery, GivesItsCodeAndBothChannelsWorkAfterIt) {
   if (!c.dropped.empty()) {
     ASSERT_TRUE(waitForTrace("TzelkoCOM_thread :: Antwort verworfen: " + c.dropped));
   }
+  EXPECT_EQ(codeOf([&] { driver.Startgeschwindigkeit_einstellen(200); }), c.next);
   driver.Startgeschwindigkeit_einstellen(200);
   EXPECT_EQ(driver.letzteAntwort(), std::string(1, kAck));
   EXPECT_EQ(driver.Version_abfragen(), kVersion);
@@ -171,7 +174,8 @@ const auto kAskVersion = [](machine::TzelkoCOM& d) { d.Version_abfragen(); };
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultThenRecovery,
-    ::testing::Values(FaultCase{"SilentSetting", SimFault::silence("#S"), kSetSpeed, machine::WAIT_TIMEOUT, ""},
+    ::testing::Values(FaultCase{"SilentSetting", SimFault::silence("#S"), kSetSpeed, machine::WAIT_TIMEOUT, "",
+                                machine::WAIT_TIMEOUT},
                       FaultCase{"LateSetting", SimFault::held("#S"), kSetSpeed, machine::WAIT_TIMEOUT, "<ACK>"},
                       FaultCase{"SilentQuery", SimFault::silence("@V"), kAskVersion, machine::WAIT_TIMEOUT, ""},
                       FaultCase{"LateQuery", SimFault::held("@V"), kAskVersion, machine::WAIT_TIMEOUT,
@@ -200,11 +204,17 @@ TEST_F(ZelkoMotion, AnAnswerInDelayedPiecesIsAssembled) {
 
 TEST_F(ZelkoMotion, BytesNobodyAskedForCostAtMostTheCommandTheyRunInto) {
   // Bytes still on their way through the terminal when a command goes out can pass for the start
-  // of its answer; the commands after it must get their own answers.
-  for (const char* noise : {"\xAB\xAB", "zz\r"}) {
-    sim.sendRaw(noise);
+  // of its answer. Bytes that came before it are a line of their own: a whole one is dropped, and
+  // the command waits its send wait for the end of a half one, which is then dropped. The
+  // commands after it must get their own answers.
+  const struct {
+    const char* noise;
+    std::optional<int> received;  // the code when the noise was in before the command
+  } cases[] = {{"\xAB\xAB", machine::WAIT_TIMEOUT}, {"zz\r", std::nullopt}};
+  for (const auto& c : cases) {
+    sim.sendRaw(c.noise);
     const auto first = codeOf([&] { driver.Startgeschwindigkeit_einstellen(200); });
-    EXPECT_TRUE(!first || *first == machine::ACK_ERROR) << *first;
+    EXPECT_TRUE(first == c.received || first == machine::ACK_ERROR) << c.noise << ": " << first.value_or(0);
     EXPECT_EQ(driver.Version_abfragen(), kVersion);
     driver.Startgeschwindigkeit_einstellen(300);
     EXPECT_EQ(driver.letzteAntwort(), std::string(1, kAck));

@@ -114,17 +114,19 @@ INSTANTIATE_TEST_SUITE_P(
                                     machine::WAIT_TIMEOUT},
                       BadAnswerCase{"AMoveNeverAnswered",
                                     [](Line& l) {
-                                      // The move's answers are lost: the identification goes before the
-                                      // command after it, and once it is answered that command goes.
+                                      // The move's answers are lost: the command after it waits its send
+                                      // wait for them and fails unsent; the one after that goes.
                                       l.sim.setSilent(true);
                                       const auto code = kMove(l);
                                       l.sim.setSilent(false);
                                       const std::size_t before = l.sim.commands().size();
+                                      EXPECT_EQ(codeOf([&] { l.driver.Rampenlaenge_einstellen(100); }),
+                                                machine::WAIT_TIMEOUT);
                                       EXPECT_EQ(codeOf([&] { l.driver.Rampenlaenge_einstellen(100); }), std::nullopt);
                                       const auto commands = l.sim.commands();
                                       EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<long>(before),
                                                                          commands.end()),
-                                                (std::vector<std::string>{"@V", "#R100"}));
+                                                (std::vector<std::string>{"#R100"}));
                                       return code;
                                     },
                                     machine::WAIT_TIMEOUT},
@@ -192,14 +194,16 @@ TEST_F(BadAnswer, AControllerSilentAfterAStopEndsTheMoveAndTheLink) {
 }
 
 // A stopped move decelerates along its ramp before its final answer comes: a controller still
-// within ramp and bound is not taken for silent, one beyond both still is.
+// within ramp and bound is not taken for silent. One beyond both that answered the stop has its
+// final answer given up: the move counts as stopped and the link stays, for the commands of the
+// job's way out.
 TEST_F(BadAnswer, AStopIsAwaitedForTheRampLengthAndThenItsBound) {
   driver.setStopAnswerLimit(300ms);
+  driver.setSendWait(300ms);
   driver.Rampenlaenge_einstellen(1000);
   sim.setMoveDuration(60s);
   int moves = 0;
-  for (const auto& [rampDown, expected] :
-       {std::pair{800ms, std::optional<int>()}, std::pair{2500ms, std::optional<int>(machine::WAIT_FAILED)}}) {
+  for (const auto& [rampDown, stopped] : {std::pair{800ms, false}, std::pair{2500ms, true}}) {
     sim.setStopDuration(rampDown);
     auto move = onWorker([&] {
       driver.Vektorfahrt_ausfuehren(1, 1, 400, 0, 0);
@@ -208,8 +212,11 @@ TEST_F(BadAnswer, AStopIsAwaitedForTheRampLengthAndThenItsBound) {
     ASSERT_TRUE(sim.waitForAnswer(kNakText, kPatience, ++moves));
     EXPECT_EQ(codeOf([&] { driver.Achsen_anhalten(); }), std::nullopt);
     ASSERT_EQ(move.wait_for(kPatience), std::future_status::ready) << rampDown.count();
-    EXPECT_EQ(move.get(), expected) << rampDown.count();
-    EXPECT_EQ(driver.linkOpen(), !expected.has_value()) << rampDown.count();
+    EXPECT_EQ(move.get(), std::nullopt) << rampDown.count();
+    EXPECT_EQ(driver.lastMotionStopped(), stopped) << rampDown.count();
+    EXPECT_TRUE(driver.linkOpen()) << rampDown.count();
+    // The late final answer, if it comes within the send wait, is dropped; the output goes.
+    EXPECT_EQ(codeOf([&] { driver.Ausgangssignal_setzen(1, 0); }), std::nullopt) << rampDown.count();
   }
 }
 

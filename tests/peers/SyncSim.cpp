@@ -18,6 +18,9 @@ namespace peers {
 
 namespace {
 
+// How long the serving thread sleeps at most before it reads the line's clock again.
+constexpr int kClockLookMs = 10;
+
 constexpr char kExecute = 0x01;
 constexpr char kStx = 0x02;
 constexpr char kEtx = 0x03;
@@ -423,7 +426,9 @@ void SyncSim::serve() {
       // Read at every turn: the line's clock learns that it may go on.
       const Time current = now();
       if (const auto due = nextDue(); due && !noise_) {
-        timeoutMs = static_cast<int>(std::clamp<Time>((*due - current + 999) / 1000, 0, 1'000'000));
+        // The clock is read again well before then: time that passed while the line was busy at
+        // the last reading does not count, so a long sleep would push what is due back by as much.
+        timeoutMs = static_cast<int>(std::clamp<Time>((*due - current + 999) / 1000, 0, kClockLookMs));
       }
     }
     pollfd fds[2] = {{master_, inputEvents, 0}, {wakeFd_, POLLIN, 0}};

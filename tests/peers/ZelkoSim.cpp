@@ -19,6 +19,9 @@ namespace peers {
 
 namespace {
 
+// How long the serving thread sleeps at most before it reads the line's clock again.
+constexpr int kClockLookMs = 10;
+
 constexpr char kStx = 0x02;
 constexpr char kEtx = 0x03;
 constexpr char kAck = 0x06;
@@ -383,8 +386,10 @@ void ZelkoSim::serve() {
       // Read at every turn, with nothing in hand: the line's clock learns that it may go on.
       const Time current = now();
       if (const auto due = nextDue()) {
+        // The clock is read again well before then: time that passed while the line was busy at
+        // the last reading does not count, so a long sleep would push what is due back by as much.
         const Time left = *due - current;
-        timeoutMs = static_cast<int>(std::clamp<Time>((left + 999) / 1000, 0, 1'000'000));
+        timeoutMs = static_cast<int>(std::clamp<Time>((left + 999) / 1000, 0, kClockLookMs));
       }
     }
     pollfd pfds[2] = {{master, POLLIN, 0}, {wakeFd_, POLLIN, 0}};

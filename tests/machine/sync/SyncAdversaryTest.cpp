@@ -380,30 +380,70 @@ TEST_F(SyncAdversary, APenStepThatAStopHeldBackDoesNotRunOnTheWayOut) {
 }
 
 // A homing run runs at the reference speed in slot 1; whatever ends it, the working speed is put
-// back as far as the line allows, in the driver's table and at the unit. Here a garbled line comes
-// after the reference speed's answer and the unit does not answer the identification that should
-// bring the line back in step, so the homing run cannot be sent.
-TEST_F(SyncAdversary, AHomingRunThatCannotBeSentPutsTheWorkingSpeedBack) {
+// back as far as the line allows, in the driver's table and at the unit, so that the next homing
+// run, which takes slot 1's speed as the working speed to put back, and the moves after it run at
+// the working speed. Ended by a stop, by a garbled line while the unit homes, by the unit
+// vanishing, or not sent at all: a garbled line after the reference speed's answer and a unit that
+// does not answer the identification that should bring the line back in step.
+TEST_F(SyncAdversary, EveryHomingRunPutsTheWorkingSpeedBack) {
+  const struct {
+    const char* name;
+    std::function<void()> arrange;  // before the homing run
+    std::function<void()> during;   // while the unit homes; none: the run is not sent
+    int code;
+    bool unitStays;  // the unit is there afterwards
+  } cases[] = {
+      {"a stop", {}, [this] { layer.Achsen_sofort_stoppen(); }, machine::USER_ABORT, true},
+      {"a garbled line while the unit homes",
+       {},
+       [this] { sim->sendRaw("x\x02\r"); },
+       machine::COMMUNICATION_ERROR,
+       true},
+      {"the unit vanishes", {}, [this] { sim->hangUp(); }, machine::COMMUNICATION_ERROR, false},
+      {"not sent",
+       [this] {
+         sim->answerWith("#E1,300", "\x02\rjunk\r", 1);
+         sim->answerWith("@V", "", 1);
+       },
+       {},
+       machine::COMMUNICATION_ERROR,
+       true},
+  };
   for (const int modul : {2, 3}) {
-    SCOPED_TRACE(modelName(modul));
-    params.RefFreq = 300;
-    ASSERT_TRUE(connect(modul, 200));
-    sim->answerWith("#E1,300", "\x02\rjunk\r", 1);
-    sim->answerWith("@V", "");
-    sim->clearLog();
-    auto homing = onThread([this] { return layer.Referenzfahrt_Reihenfolge(1, 1, 1, 0), 0; });
-    const auto outcome = ended(homing);
-    ASSERT_TRUE(outcome) << "hangs";
-    EXPECT_EQ(outcome->code, machine::COMMUNICATION_ERROR);
-    EXPECT_EQ(motions(), std::vector<std::string>{});
-    EXPECT_EQ(driver().geschwindigkeit(1), params.Arbeitsfreq);
-    std::string lastSlotOne;
-    for (const auto& text : sim->texts())
-      if (text.rfind("#E1,", 0) == 0) lastSlotOne = text;
-    EXPECT_EQ(lastSlotOne, "#E1," + std::to_string(params.Arbeitsfreq))
-        << "the unit received " << machine::Steuerzeichen_darstellen(sim->received());
-    params.RefFreq = 400;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(modelName(modul) + c.name);
+      params.RefFreq = 300;
+      ASSERT_TRUE(connect(modul, 200));
+      sim->setMoveDuration(c.during ? 30s : 50ms);
+      if (c.arrange) c.arrange();
+      sim->clearLog();
+      auto homing = onThread([this] { return layer.Referenzfahrt_Reihenfolge(1, 1, 1, 0), 0; });
+      if (c.during) {
+        ASSERT_TRUE(sim->waitForMotion(true, kGuard));
+        c.during();
+      }
+      const auto outcome = ended(homing);
+      ASSERT_TRUE(outcome) << "hangs";
+      EXPECT_EQ(outcome->code, c.code);
+      EXPECT_EQ(driver().geschwindigkeit(1), params.Arbeitsfreq);
+      if (!c.unitStays) continue;
+      // The unit ends its run; the next homing run goes, and slot 1 holds the working speed.
+      sim->finishMotion();
+      sim->setMoveDuration(50ms);
+      stop = false;
+      auto next = onThread([this] { return layer.Referenzfahrt_Reihenfolge(1, 1, 1, 0), 0; });
+      const auto nextOutcome = ended(next);
+      ASSERT_TRUE(nextOutcome) << "hangs";
+      EXPECT_EQ(nextOutcome->code, 0);
+      std::string lastSlotOne;
+      for (const auto& text : sim->texts())
+        if (text.rfind("#E1,", 0) == 0) lastSlotOne = text;
+      EXPECT_EQ(lastSlotOne, "#E1," + std::to_string(params.Arbeitsfreq))
+          << "the unit received " << machine::Steuerzeichen_darstellen(sim->received());
+      EXPECT_EQ(driver().geschwindigkeit(1), params.Arbeitsfreq);
+    }
   }
+  params.RefFreq = 400;
 }
 
 // What held: answers at and beyond the bytes a line keeps, answers for another axis, status bytes

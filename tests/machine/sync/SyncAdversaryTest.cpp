@@ -202,28 +202,40 @@ class SyncAdversary : public SyncRig {
 };
 
 // Bytes before an '@' are no part of the unit's answer; neither are the busy and idle bytes among
-// them. Noise that holds an idle byte and then an '@' while a move runs must not end the wait for
-// its end: the job would read a position, or send its next move, to a unit that still runs.
+// them. Noise that holds an idle byte and then an '@' while a job's last move runs must not end the
+// wait for its end: the job would read the position of a unit that still runs, and its way out
+// would switch the outputs off while the unit still moves and drops them, leaving the spindle on.
 TEST_F(SyncAdversary, AnIdleByteBeforeAnAtSignDoesNotEndTheWaitForAMove) {
   for (const int modul : {2, 3}) {
     for (const std::string& noise : {std::string("x\x02@ab\r"), std::string("\x02@\r")}) {
       SCOPED_TRACE(modelName(modul) + machine::Steuerzeichen_darstellen(noise));
       ASSERT_TRUE(connect(modul, 200));
+      layer.Ausgangssignal_setzen(1, 1);
+      layer.Befehle_ausfuehren();
       // The unit's own time bounds the probe: a wait that the noise ends returns long before.
       sim->setMoveDuration(2s);
       auto job = onThread([this] {
-        layer.Vektorfahrt_ausfuehren(1, 1, 100, 0, 0, 1);
-        if (sim->moving()) return -1;
-        return layer.Position_abfragen('x');
+        // -1: the wait for the move's end returned while the unit still ran.
+        int read = -1;
+        try {
+          layer.Vektorfahrt_ausfuehren(1, 1, 100, 0, 0, 1);
+          if (!sim->moving()) read = layer.Position_abfragen('x');
+        } catch (int) {
+        }
+        layer.allOutputsOff();
+        return read;
       });
       ASSERT_TRUE(sim->waitForMotion(true, kGuard));
       sim->sendRaw(noise);
       const auto outcome = ended(job);
       ASSERT_TRUE(outcome) << "hangs";
       EXPECT_EQ(outcome->code, 0);
-      EXPECT_EQ(outcome->value, 100) << "-1: the wait for the move's end ended while the unit ran";
+      EXPECT_EQ(outcome->value, 100);
       EXPECT_EQ(sim->positionsAnsweredMoving(), 0);
       EXPECT_EQ(sim->dropped(), std::vector<std::string>{});
+      // Once the unit has come to rest, whatever its outputs are then is what the job left.
+      ASSERT_TRUE(sim->waitForMotion(false, kGuard));
+      EXPECT_FALSE(sim->outputs()[1]) << "the spindle stays on";
     }
   }
 }

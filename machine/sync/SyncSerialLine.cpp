@@ -266,12 +266,17 @@ SyncLine SyncSerialLine::readLine(platform::SerialPort& port, bool interruptible
     }
     const char c = got.front();
     timer.byteAt(clock_.nowMillis());
+    // The module's own answers begin with '@': stray bytes before it are no part of them, their
+    // busy and idle bytes included, and must not crowd the answer out of the bytes kept.
+    if (c == '@') line = SyncLine{};
     if (c == kSyncStx || c == kSyncEtx) line.status = c;
-    // The module's own answers begin with '@': stray bytes before it are no part of them, and
-    // must not crowd the answer out of the bytes kept.
-    if (c == '@') line.text.clear();
-    // The module's answers are short: the bytes beyond are dropped, up to the line's end.
-    if (line.text.size() + 1 < answerBytes_) line.text += c;
+    // The module's answers are short: the bytes beyond are dropped, up to the line's end, which
+    // the CR tells whether it is kept or not.
+    if (line.text.size() + 1 < answerBytes_) {
+      line.text += c;
+    } else if (c != kSyncCr) {
+      line.cut = true;
+    }
     if (c == kSyncCr) {
       line.end = SyncLineEnd::Cr;
       return line;

@@ -62,7 +62,7 @@ class SyncSerialLine {
   // stop's hold and goes at once. A command held by a stop counts as a motion for the account.
   Sent send(const std::string& text, char terminator, bool heldByStop);
   // The answer owed to the last command, or the next line when none is owed. A setting's answer
-  // is its status line; a query's the next line beginning '@'; the identification's the next
+  // is its status line; a query's the next answer of the unit's own; the identification's the next
   // line beginning "@V". COMMUNICATION_ERROR when a line's bytes never end.
   SyncLine answer();
   // Reads while the unit reports busy: silence does not end the wait, a stop since the last

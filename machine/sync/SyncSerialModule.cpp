@@ -150,14 +150,18 @@ int SyncSerialModule::Wert_abfragen(char axis) {
     Protokoll_schreiben(std::string(traits_.openCaption) + ": keine Antwort auf @L" + axis + " in der Frist");
     throw COMMUNICATION_ERROR;
   }
-  if (answer.empty() || answer.back() != kSyncCr) {
+  // The line's end is how its read ended: the CR of an answer as long as the bytes kept is not
+  // kept with it.
+  if (line.end != SyncLineEnd::Cr) {
     Protokoll_schreiben(std::string(traits_.openCaption) + ": keine Antwort auf @L" + axis);
     throw WAIT_TIMEOUT;
   }
   // A busy or idle byte that came in with the answer belongs to no position.
   std::string text = answer;
   std::erase_if(text, [](char c) { return c == kSyncStx || c == kSyncEtx; });
-  const std::optional<int> steps = beginsWith(text, '@', 'L') && text[2] == axis
+  if (text.empty() || text.back() != kSyncCr) text += kSyncCr;
+  // An answer longer than the bytes kept has lost part of its number.
+  const std::optional<int> steps = !line.cut && beginsWith(text, '@', 'L') && text[2] == axis
                                        ? positionswert(std::string_view(text).substr(3), kSyncCr)
                                        : std::nullopt;
   if (!steps) {

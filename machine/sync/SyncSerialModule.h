@@ -79,7 +79,8 @@ class SyncSerialModule : public SyncSerialBackend {
   std::optional<std::string> Version_abfragen() override;
   // The axis position in steps. Throws HANDLE_COM_PORT_ERROR without a port, WAIT_TIMEOUT when
   // no answer ends within its second of silence, COMMUNICATION_ERROR for an answer that is no
-  // position of that axis and when status lines alone come until the bound.
+  // position of that axis, for one longer than the bytes kept (31 on a Beryl, 255 on a Kyro, its
+  // CR not counted) and when status lines alone come until the bound.
   int Wert_abfragen(char axis) override;
   void Startgeschwindigkeit_einstellen(int hz) override;
   void Endgeschwindigkeit_einstellen(int speedIndex, int hz) override;

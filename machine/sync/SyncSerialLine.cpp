@@ -112,6 +112,13 @@ std::optional<SyncSerialLine::Sent> SyncSerialLine::writeCommand(platform::Seria
   }
   {
     std::lock_guard lock(accountMutex_);
+    // The link was closed since the caller took its port (it may have been opened again): the
+    // command is for no link. Written all the same, a motion would run with the port closed
+    // behind it, where no stop reaches it.
+    if (currentPort().get() != &port) {
+      trace("nicht gesendet, die Verbindung ist getrennt: " + text);
+      return Sent::NoPort;
+    }
     const std::int64_t now = clock_.nowMillis();
     // A decelerated stop written since the hold was waited out: the unit runs down and would drop
     // the command.

@@ -8,8 +8,9 @@
 // line has ended, the line has been brought in step or a stop's hold is over. stop() may come from
 // any thread at any moment: it writes at once, never reads and never throws, and it ends a wait
 // for idle. close() may come from any thread too: it wakes a read under way, waits until the call
-// that reads or writes has left the port and then closes it; calls after it find no port. Nothing
-// here shows a box or waits for the GUI thread. The clock must outlive the object.
+// that reads or writes has left the port and then closes it; from the moment it begins, that call
+// writes nothing more, and calls after it find no port. Nothing here shows a box or waits for the
+// GUI thread. The clock must outlive the object.
 #pragma once
 
 #include <atomic>
@@ -60,6 +61,7 @@ class SyncSerialLine {
   // COMMUNICATION_ERROR, anything else is written all the same. With `heldByStop`, a standing stop
   // request keeps the command off the line (HeldBack, the request cleared). A reset ("@R") ends a
   // stop's hold and goes at once. A command held by a stop counts as a motion for the account.
+  // NoPort: no link, or the link was closed while the command waited to go.
   Sent send(const std::string& text, char terminator, bool heldByStop);
   // The answer owed to the last command, or the next line when none is owed. A setting's answer
   // is its status line; a query's the next answer of the unit's own; the identification's the next

@@ -250,8 +250,11 @@ SyncLine SyncSerialLine::readLine(platform::SerialPort& port, bool interruptible
   if (until) waitEnd = waitEnd ? std::min(*waitEnd, *until) : *until;
   SyncLine line;
   SyncLineTimer timer(clock_.nowMillis(), waitEnd);
+  bool begun = false;
   for (;;) {
-    if (interruptible) {
+    // A line the unit has begun is read to its end first: its bytes would be lost to the next
+    // read, and the busy answer to a stop tells when the unit has come to rest.
+    if (interruptible && !begun) {
       std::lock_guard lock(accountMutex_);
       if (account_.stopSinceCommand()) {
         line.end = SyncLineEnd::Stopped;
@@ -272,6 +275,7 @@ SyncLine SyncSerialLine::readLine(platform::SerialPort& port, bool interruptible
       return line;
     }
     const char c = got.front();
+    begun = true;
     timer.byteAt(clock_.nowMillis());
     // The module's own answers begin with '@': stray bytes before it are no part of them, their
     // busy and idle bytes included, and must not crowd the answer out of the bytes kept.
@@ -373,6 +377,8 @@ void SyncSerialLine::waitUntilIdle(bool askAgain) {
       trace("Warten_bis_bereit: die Leitung ist weg");
       throw COMMUNICATION_ERROR;
     }
+    // A stop made while the line was read to its end ends the wait as a stop, whatever the line.
+    if (stopped()) return;
     if (line.end == SyncLineEnd::Bound) {
       trace("Antwort ohne Ende");
       throw COMMUNICATION_ERROR;

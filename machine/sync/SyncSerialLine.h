@@ -73,7 +73,8 @@ class SyncSerialLine {
   // unknown (a line that might have said it was lost or garbled), and when a motion may run and the
   // line cannot be brought in step first: an identification that went unanswered before is asked
   // again (once) only with `askAgain`. Without a port it returns,
-  // unless the link was closed while a motion might run (COMMUNICATION_ERROR, once).
+  // unless the link was closed while a motion might run (COMMUNICATION_ERROR, once). A line begun
+  // when a stop comes is read to its end before the wait ends.
   void waitUntilIdle(bool askAgain = true);
   // Writes a stop ("@B" decelerated over `rampMs`, "@S" at once) and its CR at once.
   void stop(const std::string& command, int rampMs);

@@ -58,7 +58,10 @@ SyncLineTimer::Next SyncLineTimer::next(std::int64_t now) const {
   return {wait, std::nullopt};
 }
 
-void SyncLineAccount::reset() { *this = SyncLineAccount(); }
+void SyncLineAccount::reset(bool unitMayRun) {
+  *this = SyncLineAccount();
+  if (unitMayRun) state_ = State::Unknown;
+}
 
 void SyncLineAccount::written(SyncAnswer answer, std::int64_t now, bool motion) {
   if (owed_) {

@@ -129,8 +129,10 @@ class SyncLineAccount {
   // Beyond the ramp, a decelerated stop is given a tenth of it, and at least this long.
   static constexpr std::int64_t kMinStopMarginMs = 100;
 
-  // The port was opened or closed: nothing is owed, the line is in step and nothing is held.
-  void reset();
+  // The port was opened or closed: nothing is owed, the line is in step and nothing is held. With
+  // `unitMayRun` (a motion may have been running when the last link closed) the unit's state is
+  // unknown until a status line says it.
+  void reset(bool unitMayRun = false);
   // A command other than a stop was written at `now` (milliseconds on the driver's clock);
   // `motion`: it was ended by the execute byte and may start a motion.
   void written(SyncAnswer answer, std::int64_t now, bool motion = false);

@@ -55,8 +55,10 @@ bool SyncSerialLine::open(const std::string& device, int& systemError) {
     drained += got.size();
   }
   {
+    // Closing the link stopped nothing: a motion that may have run then may run still, and
+    // nothing has said since that the unit stands.
     std::lock_guard lock(accountMutex_);
-    account_.reset();
+    account_.reset(std::exchange(mayRunAtClose_, false));
   }
   goneWhileRunning_ = false;
   std::lock_guard lock(portMutex_);
@@ -72,7 +74,10 @@ void SyncSerialLine::close() {
   }
   {
     std::lock_guard lock(accountMutex_);
-    if (port && account_.motionMayRun()) goneWhileRunning_ = true;
+    if (port && account_.motionMayRun()) {
+      goneWhileRunning_ = true;
+      mayRunAtClose_ = true;
+    }
     account_.reset();
   }
   if (!port) return;

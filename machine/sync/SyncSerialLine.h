@@ -73,8 +73,9 @@ class SyncSerialLine {
   // unknown (a line that might have said it was lost or garbled), and when a motion may run and the
   // line cannot be brought in step first: an identification that went unanswered before is asked
   // again (once) only with `askAgain`. Without a port it returns,
-  // unless the link was closed while a motion might run (COMMUNICATION_ERROR, once). A line begun
-  // when a stop comes is read to its end before the wait ends.
+  // unless the link was closed while a motion might run (COMMUNICATION_ERROR, once); on a link
+  // opened after such a close, the unit's state is unknown until a status line says it. A line
+  // begun when a stop comes is read to its end before the wait ends.
   void waitUntilIdle(bool askAgain = true);
   // Writes a stop ("@B" decelerated over `rampMs`, "@S" at once) and its CR at once.
   void stop(const std::string& command, int rampMs);
@@ -123,6 +124,9 @@ class SyncSerialLine {
   // The account, taken briefly by all of them.
   mutable std::mutex accountMutex_;
   SyncLineAccount account_;
+  // The link was closed while a motion might run: the next link begins with the unit's state
+  // unknown. Under accountMutex_.
+  bool mayRunAtClose_ = false;
 };
 
 }  // namespace machine

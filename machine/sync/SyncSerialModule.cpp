@@ -70,16 +70,18 @@ void SyncSerialModule::Befehl_senden(const std::string& text, int terminator) {
   motionOwed_ = sent == SyncSerialLine::Sent::Done && end == kSyncExecute && (!text.empty() || runsStoredMove);
 }
 
-std::string SyncSerialModule::Antwort_lesen() {
+std::string SyncSerialModule::Antwort_lesen() { return readAnswer().text; }
+
+SyncLine SyncSerialModule::readAnswer() {
   const bool motion = std::exchange(motionOwed_, false);
-  const SyncLine line = line_.answer();
+  SyncLine line = line_.answer();
   antwort_ = line.text;
   if (motion && line.end == SyncLineEnd::Gone) {
     // The line went before the motion's answer came: nothing says it ran, or ended.
     Protokoll_schreiben(std::string(traits_.openCaption) + ": die Leitung ist weg");
     throw COMMUNICATION_ERROR;
   }
-  return antwort_;
+  return line;
 }
 
 void SyncSerialModule::Warten_bis_bereit() { line_.waitUntilIdle(); }
@@ -92,17 +94,28 @@ void SyncSerialModule::einstellen(const std::string& text) {
 
 void SyncSerialModule::ausgangSchalten(const std::string& text) {
   std::optional<int> failure;
-  try {
-    // An identification that went unanswered is not asked again for an output: it goes anyway.
-    line_.waitUntilIdle(false);
-  } catch (int code) {
-    failure = code;
-  }
-  Befehl_senden(text, kSyncCr);
-  try {
-    Antwort_lesen();
-  } catch (int code) {
+  const auto note = [&failure](int code) {
     if (!failure) failure = code;
+  };
+  // A unit that still runs drops what it is sent and answers busy: the output goes once more when
+  // the unit stands, so that the spindle does not stay on behind a wait that ended too soon.
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    try {
+      // An identification that went unanswered is not asked again for an output: it goes anyway.
+      line_.waitUntilIdle(false);
+    } catch (int code) {
+      note(code);
+    }
+    Befehl_senden(text, kSyncCr);
+    SyncLine line;
+    try {
+      line = readAnswer();
+    } catch (int code) {
+      note(code);
+      break;
+    }
+    if (line.end != SyncLineEnd::Cr || syncLineKind(line) != SyncLineKind::Status || line.status != kSyncEtx) break;
+    Protokoll_schreiben(std::string(traits_.openCaption) + ": " + text + " mit besetzt beantwortet");
   }
   if (failure) throw *failure;
 }

@@ -106,14 +106,15 @@ class SyncSerialModule : public SyncSerialBackend {
   void einstellen(const std::string& text);
   // Sends an output command and reads its answer, after waiting until the module is idle. The
   // command goes out even when that wait fails (the unit no longer answers, say), so that the
-  // spindle can always be switched off; the failure is thrown once it has gone.
+  // spindle can always be switched off; the failure is thrown once it has gone. Answered busy (the
+  // unit ran and dropped it), it goes once more when the unit stands.
   void ausgangSchalten(const std::string& text);
   void setReferenzgeschwindigkeit(int hz) { refFreq_ = hz; }
   const SyncModuleTraits& traits() const { return traits_; }
 
  private:
-  // Reads the answer of a motion: the line going before it came is a failure.
-  void motionAnswer();
+  // The answer as Antwort_lesen reads it, with how its read ended.
+  SyncLine readAnswer();
 
   SyncModuleTraits traits_;
   platform::UiServices& ui_;

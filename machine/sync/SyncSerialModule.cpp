@@ -59,7 +59,11 @@ void SyncSerialModule::warnung(const std::string& text, const std::string& capti
 
 void SyncSerialModule::Befehl_senden(const std::string& text, int terminator) {
   // The command is kept whole however long it is; the terminator byte ends it.
-  const char end = static_cast<char>(terminator & 0xFF);
+  sendCommand(text, static_cast<char>(terminator & 0xFF));
+}
+
+SyncSerialLine::Sent SyncSerialModule::sendCommand(const std::string& text, char end) {
+  if (end == kSyncExecute) beforeMotion(storedMove_ || !text.empty());
   // The empty command with the execute byte runs a stored move: a motion like any other, held by a
   // standing stop. After outputs alone it moves nothing, and it goes whatever the stop request.
   const bool runsStoredMove = text.empty() && end == kSyncExecute && storedMove_;
@@ -68,6 +72,12 @@ void SyncSerialModule::Befehl_senden(const std::string& text, int terminator) {
   if (runsStoredMove && sent == SyncSerialLine::Sent::NoPort) throw COMMUNICATION_ERROR;
   if (text.empty() && end == kSyncExecute && sent == SyncSerialLine::Sent::Done) storedMove_ = false;
   motionOwed_ = sent == SyncSerialLine::Sent::Done && end == kSyncExecute && (!text.empty() || runsStoredMove);
+  return sent;
+}
+
+void SyncSerialModule::beforeMotion(bool moves) {
+  // Moves at speed index 1 must not run at a homing run's reference speed.
+  if (moves && slotOneOwed_) Endgeschwindigkeit_einstellen(1, speeds_[1]);
 }
 
 std::string SyncSerialModule::Antwort_lesen() { return readAnswer().text; }
@@ -196,18 +206,24 @@ void SyncSerialModule::Startgeschwindigkeit_einstellen(int hz) {
 }
 
 void SyncSerialModule::Endgeschwindigkeit_einstellen(int speedIndex, int hz) {
+  // Slot 1 at the unit holds the table's speed again once it has gone.
+  if (sendSpeed(speedIndex, hz) && speedIndex == 1) slotOneOwed_ = false;
+}
+
+bool SyncSerialModule::sendSpeed(int speedIndex, int hz) {
   Warten_bis_bereit();
   if (speedIndex < 0 || speedIndex > traits_.maxSpeedIndex) {
     warnung("unzulässiger Wert für index", "Endgeschwindigkeit_einstellen()");
-    return;
+    return false;
   }
   if (hz > kMaxFrequenz) {
     warnung("unzulässiger Wert für Arbeitsfreq", "Endgeschwindigkeit_einstellen()");
     hz = kMaxFrequenz;
   }
   speeds_[static_cast<std::size_t>(speedIndex)] = hz;
-  Befehl_senden("#E" + num(speedIndex) + "," + num(hz), kSyncCr);
+  const bool written = sendCommand("#E" + num(speedIndex) + "," + num(hz), kSyncCr) == SyncSerialLine::Sent::Done;
   Antwort_lesen();
+  return written;
 }
 
 int SyncSerialModule::geschwindigkeit(int index) const {
@@ -229,29 +245,30 @@ void SyncSerialModule::Rampenlaenge_einstellen(int ms) {
 void SyncSerialModule::Referenzfahrt_ausfuehren(const std::string& axes) {
   Warten_bis_bereit();
   // The homing runs at the reference speed in slot 1; the working speed is put back afterwards,
-  // also where the run ends by a stop or by the line going, as far as the line allows.
+  // however the run ends. The table holds the working speed from then on; where the line does not
+  // take it back, it goes before the next motion.
   const int arbeitsfreq = speeds_[1];
-  Endgeschwindigkeit_einstellen(1, refFreq_);
-  const auto restore = [this, arbeitsfreq] {
-    try {
-      Endgeschwindigkeit_einstellen(1, arbeitsfreq);
-    } catch (int) {
-    }
+  const auto putBack = [this, arbeitsfreq] {
+    speeds_[1] = arbeitsfreq;
+    Endgeschwindigkeit_einstellen(1, arbeitsfreq);
   };
-  const SyncSerialLine::Sent sent = line_.send("$H" + axes, kSyncExecute, true);
-  if (sent != SyncSerialLine::Sent::Done) {
-    restore();
-    throw sent == SyncSerialLine::Sent::HeldBack ? USER_ABORT : COMMUNICATION_ERROR;
-  }
+  slotOneOwed_ = true;
   try {
+    sendSpeed(1, refFreq_);
+    const SyncSerialLine::Sent sent = line_.send("$H" + axes, kSyncExecute, true);
+    if (sent != SyncSerialLine::Sent::Done)
+      throw sent == SyncSerialLine::Sent::HeldBack ? USER_ABORT : COMMUNICATION_ERROR;
     motionOwed_ = true;
     Antwort_lesen();
     Warten_bis_bereit();
   } catch (int) {
-    restore();
+    try {
+      putBack();
+    } catch (int) {
+    }
     throw;
   }
-  Endgeschwindigkeit_einstellen(1, arbeitsfreq);
+  putBack();
 }
 
 void SyncSerialModule::Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, int y, int z, int terminator) {
@@ -270,6 +287,7 @@ void SyncSerialModule::Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, i
   achse('x', 'X', x);
   achse('y', 'Y', y);
   achse('z', 'Z', z);
+  beforeMotion(true);
   if (terminator == kSyncExecute) {
     const SyncSerialLine::Sent sent = line_.send(text, kSyncExecute, true);
     if (sent == SyncSerialLine::Sent::HeldBack) throw USER_ABORT;

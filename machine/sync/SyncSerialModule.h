@@ -62,7 +62,8 @@ class SyncSerialModule : public SyncSerialBackend {
 
   // Transfer. Befehl_senden sends the text and the terminator byte; the empty command ended by the
   // execute byte runs the moves stored before it, and while one is stored a standing stop request
-  // keeps it off the line (USER_ABORT), as the link having gone does (COMMUNICATION_ERROR).
+  // keeps it off the line (USER_ABORT), as the link having gone does (COMMUNICATION_ERROR). Before
+  // a move, a working speed that a homing run could not put back into slot 1 goes first.
   // Antwort_lesen gives the answer of the caller's last command; once that was given, the next
   // line. It throws COMMUNICATION_ERROR when bytes keep coming without ending an answer, and when
   // the line went before a motion's answer came. Warten_bis_bereit reads while the module reports
@@ -85,6 +86,9 @@ class SyncSerialModule : public SyncSerialBackend {
   void Startgeschwindigkeit_einstellen(int hz) override;
   void Endgeschwindigkeit_einstellen(int speedIndex, int hz) override;
   void Rampenlaenge_einstellen(int ms) override;
+  // The homing run at the reference speed in slot 1. The working speed goes back into slot 1
+  // however the run ends; where the line does not take it, the table holds it all the same and it
+  // goes before the next move.
   void Referenzfahrt_ausfuehren(const std::string& axes) override;
   void Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, int y, int z, int terminator) override;
   void Achsen_anhalten() override;
@@ -113,8 +117,15 @@ class SyncSerialModule : public SyncSerialBackend {
   const SyncModuleTraits& traits() const { return traits_; }
 
  private:
+  // Befehl_senden, giving what became of the command.
+  SyncSerialLine::Sent sendCommand(const std::string& text, char end);
   // The answer as Antwort_lesen reads it, with how its read ended.
   SyncLine readAnswer();
+  // Before a command that executes or stores a move: with `moves` the working speed owed to slot 1
+  // goes.
+  void beforeMotion(bool moves);
+  // Endgeschwindigkeit_einstellen without what it means for slot 1; whether the setting went.
+  bool sendSpeed(int speedIndex, int hz);
 
   SyncModuleTraits traits_;
   platform::UiServices& ui_;
@@ -128,6 +139,8 @@ class SyncSerialModule : public SyncSerialBackend {
   int refFreq_ = 0;
   // A move stored by CR that the next empty command with the execute byte runs.
   bool storedMove_ = false;
+  // Slot 1 at the unit may still hold a homing run's reference speed.
+  bool slotOneOwed_ = false;
   // The last command written may start a motion: its answer not coming is a failure.
   bool motionOwed_ = false;
 };

@@ -68,14 +68,33 @@ SyncSerialLine::Sent SyncSerialModule::sendCommand(const std::string& text, char
   // standing stop. After outputs alone it moves nothing, and it goes whatever the stop request.
   const bool runsStoredMove = text.empty() && end == kSyncExecute && storedMove_;
   const SyncSerialLine::Sent sent = line_.send(text, end, runsStoredMove);
-  if (sent == SyncSerialLine::Sent::HeldBack) throw USER_ABORT;
+  heldBack(sent);
   if (runsStoredMove && sent == SyncSerialLine::Sent::NoPort) throw COMMUNICATION_ERROR;
   if (text.empty() && end == kSyncExecute && sent == SyncSerialLine::Sent::Done) storedMove_ = false;
   motionOwed_ = sent == SyncSerialLine::Sent::Done && end == kSyncExecute && (!text.empty() || runsStoredMove);
   return sent;
 }
 
+void SyncSerialModule::heldBack(SyncSerialLine::Sent sent) {
+  if (sent != SyncSerialLine::Sent::HeldBack) return;
+  // The stop request is used up here, but a move stored at the unit is still there: the next
+  // execute, the one of the outputs on the job's way out say, would run it.
+  if (storedMove_) storedMoveHeldBack_ = true;
+  throw USER_ABORT;
+}
+
 void SyncSerialModule::beforeMotion(bool moves) {
+  if (storedMoveHeldBack_) {
+    // A stop clears what the unit has stored; the unit stands, or runs down from the stop that
+    // held the move back, which the stop's hold waits out before this goes.
+    // Without a link the command after it does not go either.
+    if (line_.send("@S", kSyncCr, false) == SyncSerialLine::Sent::Done) {
+      Protokoll_schreiben(std::string(traits_.openCaption) + ": gespeicherte Fahrt verworfen");
+      storedMove_ = false;
+      storedMoveHeldBack_ = false;
+      line_.answer();
+    }
+  }
   // Moves at speed index 1 must not run at a homing run's reference speed.
   if (moves && slotOneOwed_) Endgeschwindigkeit_einstellen(1, speeds_[1]);
 }
@@ -134,7 +153,9 @@ void SyncSerialModule::Reset_durchfuehren() {
   Befehl_senden("@R", kSyncCr);
   Antwort_lesen();
   line_.markIdle();
+  // A reset clears what the unit has stored.
   storedMove_ = false;
+  storedMoveHeldBack_ = false;
 }
 
 std::optional<std::string> SyncSerialModule::Version_abfragen() {
@@ -244,6 +265,7 @@ void SyncSerialModule::Rampenlaenge_einstellen(int ms) {
 
 void SyncSerialModule::Referenzfahrt_ausfuehren(const std::string& axes) {
   Warten_bis_bereit();
+  beforeMotion(false);
   // The homing runs at the reference speed in slot 1; the working speed is put back afterwards,
   // however the run ends. The table holds the working speed from then on; where the line does not
   // take it back, it goes before the next motion.
@@ -256,8 +278,8 @@ void SyncSerialModule::Referenzfahrt_ausfuehren(const std::string& axes) {
   try {
     sendSpeed(1, refFreq_);
     const SyncSerialLine::Sent sent = line_.send("$H" + axes, kSyncExecute, true);
-    if (sent != SyncSerialLine::Sent::Done)
-      throw sent == SyncSerialLine::Sent::HeldBack ? USER_ABORT : COMMUNICATION_ERROR;
+    heldBack(sent);
+    if (sent != SyncSerialLine::Sent::Done) throw COMMUNICATION_ERROR;
     motionOwed_ = true;
     Antwort_lesen();
     Warten_bis_bereit();
@@ -290,7 +312,7 @@ void SyncSerialModule::Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, i
   beforeMotion(true);
   if (terminator == kSyncExecute) {
     const SyncSerialLine::Sent sent = line_.send(text, kSyncExecute, true);
-    if (sent == SyncSerialLine::Sent::HeldBack) throw USER_ABORT;
+    heldBack(sent);
     // A motion written after the link has gone did not run: it must not pass for done.
     if (sent == SyncSerialLine::Sent::NoPort) throw COMMUNICATION_ERROR;
     motionOwed_ = true;

@@ -62,8 +62,10 @@ class SyncSerialModule : public SyncSerialBackend {
 
   // Transfer. Befehl_senden sends the text and the terminator byte; the empty command ended by the
   // execute byte runs the moves stored before it, and while one is stored a standing stop request
-  // keeps it off the line (USER_ABORT), as the link having gone does (COMMUNICATION_ERROR). Before
-  // a move, a working speed that a homing run could not put back into slot 1 goes first.
+  // keeps it off the line (USER_ABORT), as the link having gone does (COMMUNICATION_ERROR). A
+  // stored move whose execute a stop kept off the line never runs: before the next command that
+  // executes or stores a move, an immediate stop ("@S") clears it at the unit. Before a move, a
+  // working speed that a homing run could not put back into slot 1 goes first.
   // Antwort_lesen gives the answer of the caller's last command; once that was given, the next
   // line. It throws COMMUNICATION_ERROR when bytes keep coming without ending an answer, and when
   // the line went before a motion's answer came. Warten_bis_bereit reads while the module reports
@@ -121,8 +123,10 @@ class SyncSerialModule : public SyncSerialBackend {
   SyncSerialLine::Sent sendCommand(const std::string& text, char end);
   // The answer as Antwort_lesen reads it, with how its read ended.
   SyncLine readAnswer();
-  // Before a command that executes or stores a move: with `moves` the working speed owed to slot 1
-  // goes.
+  // A command a stop kept off the line: USER_ABORT, noting a stored move left at the unit.
+  void heldBack(SyncSerialLine::Sent sent);
+  // Before a command that executes or stores a move: the stored move a stop held back is cleared
+  // at the unit, and with `moves` the working speed owed to slot 1 goes.
   void beforeMotion(bool moves);
   // Endgeschwindigkeit_einstellen without what it means for slot 1; whether the setting went.
   bool sendSpeed(int speedIndex, int hz);
@@ -139,6 +143,8 @@ class SyncSerialModule : public SyncSerialBackend {
   int refFreq_ = 0;
   // A move stored by CR that the next empty command with the execute byte runs.
   bool storedMove_ = false;
+  // The execute of the stored move was held back by a stop: it waits at the unit to be cleared.
+  bool storedMoveHeldBack_ = false;
   // Slot 1 at the unit may still hold a homing run's reference speed.
   bool slotOneOwed_ = false;
   // The last command written may start a motion: its answer not coming is a failure.

@@ -20,16 +20,20 @@ bool syncStatusOnly(std::string_view line) {
 
 SyncLine syncLine(std::string text, SyncLineEnd end) {
   SyncLine line{std::move(text), end, 0};
+  if (const auto at = line.text.rfind('@'); at != std::string::npos) line.text.erase(0, at);
   for (char c : line.text)
     if (c == kSyncStx || c == kSyncEtx) line.status = c;
-  if (const auto at = line.text.rfind('@'); at != std::string::npos) line.text.erase(0, at);
   return line;
 }
 
 SyncLineKind syncLineKind(const SyncLine& line) {
   if (line.text.empty()) return SyncLineKind::Empty;
-  if (line.text.front() == '@') return SyncLineKind::At;
-  if (syncStatusOnly(line.text)) return SyncLineKind::Status;
+  if (line.text.front() == '@') {
+    const bool own = line.text.size() > 1 && (line.text[1] == 'V' || line.text[1] == 'L');
+    return own ? SyncLineKind::Own : SyncLineKind::Stray;
+  }
+  // A status line is a byte and its CR: one longer than the bytes kept is none.
+  if (!line.cut && syncStatusOnly(line.text)) return SyncLineKind::Status;
   return SyncLineKind::Garbage;
 }
 
@@ -54,7 +58,10 @@ SyncLineTimer::Next SyncLineTimer::next(std::int64_t now) const {
   return {wait, std::nullopt};
 }
 
-void SyncLineAccount::reset() { *this = SyncLineAccount(); }
+void SyncLineAccount::reset(bool unitMayRun) {
+  *this = SyncLineAccount();
+  if (unitMayRun) state_ = State::Unknown;
+}
 
 void SyncLineAccount::written(SyncAnswer answer, std::int64_t now, bool motion) {
   if (owed_) {
@@ -115,11 +122,12 @@ bool SyncLineAccount::stopSinceCommand() const { return stops_ != stopsAtCommand
 std::optional<std::int64_t> SyncLineAccount::answerWaitEnd() const { return owed_ ? waitEnd_ : std::nullopt; }
 
 void SyncLineAccount::applyStatus(const SyncLine& line, bool answer) {
-  // Lines are applied in the order they came, and the last status byte of a line tells; a line
-  // that is neither a status line nor an answer of the unit's own may be a status line garbled,
-  // so a unit that ran may have stopped since.
+  // Lines are applied in the order they came, and the last status byte of a line tells; garbage
+  // may be a status line garbled, so a unit that ran may have stopped since. A line begun at an
+  // '@' that is none of the unit's answers tells nothing either way: the unit's status lines hold
+  // no '@', and what came before the '@' is no part of the line.
   const SyncLineKind kind = syncLineKind(line);
-  if (kind == SyncLineKind::Status || kind == SyncLineKind::At) {
+  if (kind == SyncLineKind::Status || kind == SyncLineKind::Own) {
     if (line.status == kSyncEtx) {
       state_ = State::Busy;
       if (holdUntil_ && !answer) holdBusySeen_ = true;
@@ -169,7 +177,7 @@ SyncLineAccount::Use SyncLineAccount::answerLine(const SyncLine& line) {
       }
       break;
     case SyncAnswer::Query:
-      if (kind != SyncLineKind::At) {
+      if (kind != SyncLineKind::Own) {
         applyStatus(line, false);
         return Use::Skipped;
       }

@@ -5,17 +5,18 @@
 // The module answers settings, moves, homing runs, outputs and resets with a bare status line (busy
 // ETX or idle STX, then CR), a position query with a line of its own text beginning "@L", the
 // identification with "@V" and its name; at a move's end it sends an idle line nobody asked for.
-// Stray bytes before an '@' are no part of the answer: the reader starts the line again at every
-// '@'. A line that is neither a status line nor begins with '@' is garbage: it answers nothing and
-// its status bytes tell nothing about the unit. A status line cannot say which command it answers,
-// so the account does not count lines. It keeps the line in step instead: once a stop was written
-// or an answer was given up or left unread, any line on the way may be one that no command
-// expects, and before the next command goes out the identification is asked and every line before
-// its answer is discarded. A setting, a move, an output or a reset takes the first status line
-// after it; a query the first line beginning '@' (status lines and garbage are read past); the
-// identification the first line beginning "@V". The unit's state follows the status bytes of
-// status lines and '@' lines in the order they came; where a line that might have said it was lost
-// or garbled, the state is unknown until a status line says it.
+// Stray bytes before an '@' are no part of the answer, their busy and idle bytes included: the
+// reader starts the line again at every '@'. A line that is neither a status line nor one of the
+// unit's own answers ("@V...", "@L...") is garbage: it answers nothing and its status bytes tell
+// nothing about the unit. A status line cannot say which command it answers, so the account does
+// not count lines. It keeps the line in step instead: once a stop was written or an answer was
+// given up or left unread, any line on the way may be one that no command expects, and before the
+// next command goes out the identification is asked and every line before its answer is
+// discarded. A setting, a move, an output or a reset takes the first status line after it; a query
+// the first answer of the unit's own (status lines and garbage are read past); the identification
+// the first line beginning "@V". The unit's state follows the status bytes of status lines and of
+// its own answers in the order they came; where a line that might have said it was lost or
+// garbled, the state is unknown until a status line says it.
 //
 // A decelerated stop ("@B") lets the unit run down over the ramp last sent; a unit running down
 // takes nothing. So after "@B" written while a motion may run, nothing but a stop goes to the unit
@@ -64,9 +65,12 @@ enum class SyncLineEnd {
 };
 
 struct SyncLine {
-  std::string text;  // as kept: from the last '@' on, cut where it is longer than the module's answers
+  // As kept: from the last '@' on, cut where it is longer than the module's answers; the CR that
+  // ended it is kept where it fits, but `end` says whether it came.
+  std::string text;
   SyncLineEnd end = SyncLineEnd::Gone;
-  char status = 0;  // the last busy or idle byte of the line, kept or not; 0: none
+  char status = 0;   // the last busy or idle byte from the last '@' on, kept or not; 0: none
+  bool cut = false;  // bytes of it other than its CR were not kept
 };
 
 // A line as it came whole, for those who make one: kept from its last '@' on.
@@ -75,8 +79,9 @@ SyncLine syncLine(std::string text, SyncLineEnd end);
 // What a line is, by its kept text.
 enum class SyncLineKind {
   Empty,    // no byte at all
-  Status,   // busy and idle bytes alone
-  At,       // begins with '@': an answer of the unit's own text
+  Status,   // busy and idle bytes alone, none of them cut off
+  Own,      // an answer of the unit's own text: "@V" or "@L" and what follows
+  Stray,    // begins with '@' but is none of the unit's answers: noise with an '@' in it
   Garbage,  // anything else
 };
 SyncLineKind syncLineKind(const SyncLine& line);
@@ -124,8 +129,10 @@ class SyncLineAccount {
   // Beyond the ramp, a decelerated stop is given a tenth of it, and at least this long.
   static constexpr std::int64_t kMinStopMarginMs = 100;
 
-  // The port was opened or closed: nothing is owed, the line is in step and nothing is held.
-  void reset();
+  // The port was opened or closed: nothing is owed, the line is in step and nothing is held. With
+  // `unitMayRun` (a motion may have been running when the last link closed) the unit's state is
+  // unknown until a status line says it.
+  void reset(bool unitMayRun = false);
   // A command other than a stop was written at `now` (milliseconds on the driver's clock);
   // `motion`: it was ended by the execute byte and may start a motion.
   void written(SyncAnswer answer, std::int64_t now, bool motion = false);

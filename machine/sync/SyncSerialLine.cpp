@@ -55,8 +55,10 @@ bool SyncSerialLine::open(const std::string& device, int& systemError) {
     drained += got.size();
   }
   {
+    // Closing the link stopped nothing: a motion that may have run then may run still, and
+    // nothing has said since that the unit stands.
     std::lock_guard lock(accountMutex_);
-    account_.reset();
+    account_.reset(std::exchange(mayRunAtClose_, false));
   }
   goneWhileRunning_ = false;
   std::lock_guard lock(portMutex_);
@@ -72,7 +74,10 @@ void SyncSerialLine::close() {
   }
   {
     std::lock_guard lock(accountMutex_);
-    if (port && account_.motionMayRun()) goneWhileRunning_ = true;
+    if (port && account_.motionMayRun()) {
+      goneWhileRunning_ = true;
+      mayRunAtClose_ = true;
+    }
     account_.reset();
   }
   if (!port) return;
@@ -112,6 +117,13 @@ std::optional<SyncSerialLine::Sent> SyncSerialLine::writeCommand(platform::Seria
   }
   {
     std::lock_guard lock(accountMutex_);
+    // The link was closed since the caller took its port (it may have been opened again): the
+    // command is for no link. Written all the same, a motion would run with the port closed
+    // behind it, where no stop reaches it.
+    if (currentPort().get() != &port) {
+      trace("nicht gesendet, die Verbindung ist getrennt: " + text);
+      return Sent::NoPort;
+    }
     const std::int64_t now = clock_.nowMillis();
     // A decelerated stop written since the hold was waited out: the unit runs down and would drop
     // the command.
@@ -243,8 +255,11 @@ SyncLine SyncSerialLine::readLine(platform::SerialPort& port, bool interruptible
   if (until) waitEnd = waitEnd ? std::min(*waitEnd, *until) : *until;
   SyncLine line;
   SyncLineTimer timer(clock_.nowMillis(), waitEnd);
+  bool begun = false;
   for (;;) {
-    if (interruptible) {
+    // A line the unit has begun is read to its end first: its bytes would be lost to the next
+    // read, and the busy answer to a stop tells when the unit has come to rest.
+    if (interruptible && !begun) {
       std::lock_guard lock(accountMutex_);
       if (account_.stopSinceCommand()) {
         line.end = SyncLineEnd::Stopped;
@@ -265,13 +280,19 @@ SyncLine SyncSerialLine::readLine(platform::SerialPort& port, bool interruptible
       return line;
     }
     const char c = got.front();
+    begun = true;
     timer.byteAt(clock_.nowMillis());
+    // The module's own answers begin with '@': stray bytes before it are no part of them, their
+    // busy and idle bytes included, and must not crowd the answer out of the bytes kept.
+    if (c == '@') line = SyncLine{};
     if (c == kSyncStx || c == kSyncEtx) line.status = c;
-    // The module's own answers begin with '@': stray bytes before it are no part of them, and
-    // must not crowd the answer out of the bytes kept.
-    if (c == '@') line.text.clear();
-    // The module's answers are short: the bytes beyond are dropped, up to the line's end.
-    if (line.text.size() + 1 < answerBytes_) line.text += c;
+    // The module's answers are short: the bytes beyond are dropped, up to the line's end, which
+    // the CR tells whether it is kept or not.
+    if (line.text.size() + 1 < answerBytes_) {
+      line.text += c;
+    } else if (c != kSyncCr) {
+      line.cut = true;
+    }
     if (c == kSyncCr) {
       line.end = SyncLineEnd::Cr;
       return line;
@@ -361,6 +382,8 @@ void SyncSerialLine::waitUntilIdle(bool askAgain) {
       trace("Warten_bis_bereit: die Leitung ist weg");
       throw COMMUNICATION_ERROR;
     }
+    // A stop made while the line was read to its end ends the wait as a stop, whatever the line.
+    if (stopped()) return;
     if (line.end == SyncLineEnd::Bound) {
       trace("Antwort ohne Ende");
       throw COMMUNICATION_ERROR;

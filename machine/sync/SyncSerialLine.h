@@ -8,8 +8,9 @@
 // line has ended, the line has been brought in step or a stop's hold is over. stop() may come from
 // any thread at any moment: it writes at once, never reads and never throws, and it ends a wait
 // for idle. close() may come from any thread too: it wakes a read under way, waits until the call
-// that reads or writes has left the port and then closes it; calls after it find no port. Nothing
-// here shows a box or waits for the GUI thread. The clock must outlive the object.
+// that reads or writes has left the port and then closes it; from the moment it begins, that call
+// writes nothing more, and calls after it find no port. Nothing here shows a box or waits for the
+// GUI thread. The clock must outlive the object.
 #pragma once
 
 #include <atomic>
@@ -60,9 +61,10 @@ class SyncSerialLine {
   // COMMUNICATION_ERROR, anything else is written all the same. With `heldByStop`, a standing stop
   // request keeps the command off the line (HeldBack, the request cleared). A reset ("@R") ends a
   // stop's hold and goes at once. A command held by a stop counts as a motion for the account.
+  // NoPort: no link, or the link was closed while the command waited to go.
   Sent send(const std::string& text, char terminator, bool heldByStop);
   // The answer owed to the last command, or the next line when none is owed. A setting's answer
-  // is its status line; a query's the next line beginning '@'; the identification's the next
+  // is its status line; a query's the next answer of the unit's own; the identification's the next
   // line beginning "@V". COMMUNICATION_ERROR when a line's bytes never end.
   SyncLine answer();
   // Reads while the unit reports busy: silence does not end the wait, a stop since the last
@@ -71,7 +73,9 @@ class SyncSerialLine {
   // unknown (a line that might have said it was lost or garbled), and when a motion may run and the
   // line cannot be brought in step first: an identification that went unanswered before is asked
   // again (once) only with `askAgain`. Without a port it returns,
-  // unless the link was closed while a motion might run (COMMUNICATION_ERROR, once).
+  // unless the link was closed while a motion might run (COMMUNICATION_ERROR, once); on a link
+  // opened after such a close, the unit's state is unknown until a status line says it. A line
+  // begun when a stop comes is read to its end before the wait ends.
   void waitUntilIdle(bool askAgain = true);
   // Writes a stop ("@B" decelerated over `rampMs`, "@S" at once) and its CR at once.
   void stop(const std::string& command, int rampMs);
@@ -120,6 +124,9 @@ class SyncSerialLine {
   // The account, taken briefly by all of them.
   mutable std::mutex accountMutex_;
   SyncLineAccount account_;
+  // The link was closed while a motion might run: the next link begins with the unit's state
+  // unknown. Under accountMutex_.
+  bool mayRunAtClose_ = false;
 };
 
 }  // namespace machine

@@ -59,27 +59,58 @@ void SyncSerialModule::warnung(const std::string& text, const std::string& capti
 
 void SyncSerialModule::Befehl_senden(const std::string& text, int terminator) {
   // The command is kept whole however long it is; the terminator byte ends it.
-  const char end = static_cast<char>(terminator & 0xFF);
+  sendCommand(text, static_cast<char>(terminator & 0xFF));
+}
+
+SyncSerialLine::Sent SyncSerialModule::sendCommand(const std::string& text, char end) {
+  if (end == kSyncExecute) beforeMotion(storedMove_ || !text.empty());
   // The empty command with the execute byte runs a stored move: a motion like any other, held by a
   // standing stop. After outputs alone it moves nothing, and it goes whatever the stop request.
   const bool runsStoredMove = text.empty() && end == kSyncExecute && storedMove_;
   const SyncSerialLine::Sent sent = line_.send(text, end, runsStoredMove);
-  if (sent == SyncSerialLine::Sent::HeldBack) throw USER_ABORT;
+  heldBack(sent);
   if (runsStoredMove && sent == SyncSerialLine::Sent::NoPort) throw COMMUNICATION_ERROR;
   if (text.empty() && end == kSyncExecute && sent == SyncSerialLine::Sent::Done) storedMove_ = false;
   motionOwed_ = sent == SyncSerialLine::Sent::Done && end == kSyncExecute && (!text.empty() || runsStoredMove);
+  return sent;
 }
 
-std::string SyncSerialModule::Antwort_lesen() {
+void SyncSerialModule::heldBack(SyncSerialLine::Sent sent) {
+  if (sent != SyncSerialLine::Sent::HeldBack) return;
+  // The stop request is used up here, but a move stored at the unit is still there: the next
+  // execute, the one of the outputs on the job's way out say, would run it.
+  if (storedMove_) storedMoveHeldBack_ = true;
+  throw USER_ABORT;
+}
+
+void SyncSerialModule::beforeMotion(bool moves) {
+  if (storedMoveHeldBack_) {
+    // A stop clears what the unit has stored; the unit stands, or runs down from the stop that
+    // held the move back, which the stop's hold waits out before this goes.
+    // Without a link the command after it does not go either.
+    if (line_.send("@S", kSyncCr, false) == SyncSerialLine::Sent::Done) {
+      Protokoll_schreiben(std::string(traits_.openCaption) + ": gespeicherte Fahrt verworfen");
+      storedMove_ = false;
+      storedMoveHeldBack_ = false;
+      line_.answer();
+    }
+  }
+  // Moves at speed index 1 must not run at a homing run's reference speed.
+  if (moves && slotOneOwed_) Endgeschwindigkeit_einstellen(1, speeds_[1]);
+}
+
+std::string SyncSerialModule::Antwort_lesen() { return readAnswer().text; }
+
+SyncLine SyncSerialModule::readAnswer() {
   const bool motion = std::exchange(motionOwed_, false);
-  const SyncLine line = line_.answer();
+  SyncLine line = line_.answer();
   antwort_ = line.text;
   if (motion && line.end == SyncLineEnd::Gone) {
     // The line went before the motion's answer came: nothing says it ran, or ended.
     Protokoll_schreiben(std::string(traits_.openCaption) + ": die Leitung ist weg");
     throw COMMUNICATION_ERROR;
   }
-  return antwort_;
+  return line;
 }
 
 void SyncSerialModule::Warten_bis_bereit() { line_.waitUntilIdle(); }
@@ -92,17 +123,28 @@ void SyncSerialModule::einstellen(const std::string& text) {
 
 void SyncSerialModule::ausgangSchalten(const std::string& text) {
   std::optional<int> failure;
-  try {
-    // An identification that went unanswered is not asked again for an output: it goes anyway.
-    line_.waitUntilIdle(false);
-  } catch (int code) {
-    failure = code;
-  }
-  Befehl_senden(text, kSyncCr);
-  try {
-    Antwort_lesen();
-  } catch (int code) {
+  const auto note = [&failure](int code) {
     if (!failure) failure = code;
+  };
+  // A unit that still runs drops what it is sent and answers busy: the output goes once more when
+  // the unit stands, so that the spindle does not stay on behind a wait that ended too soon.
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    try {
+      // An identification that went unanswered is not asked again for an output: it goes anyway.
+      line_.waitUntilIdle(false);
+    } catch (int code) {
+      note(code);
+    }
+    Befehl_senden(text, kSyncCr);
+    SyncLine line;
+    try {
+      line = readAnswer();
+    } catch (int code) {
+      note(code);
+      break;
+    }
+    if (line.end != SyncLineEnd::Cr || syncLineKind(line) != SyncLineKind::Status || line.status != kSyncEtx) break;
+    Protokoll_schreiben(std::string(traits_.openCaption) + ": " + text + " mit besetzt beantwortet");
   }
   if (failure) throw *failure;
 }
@@ -111,7 +153,9 @@ void SyncSerialModule::Reset_durchfuehren() {
   Befehl_senden("@R", kSyncCr);
   Antwort_lesen();
   line_.markIdle();
+  // A reset clears what the unit has stored.
   storedMove_ = false;
+  storedMoveHeldBack_ = false;
 }
 
 std::optional<std::string> SyncSerialModule::Version_abfragen() {
@@ -150,14 +194,18 @@ int SyncSerialModule::Wert_abfragen(char axis) {
     Protokoll_schreiben(std::string(traits_.openCaption) + ": keine Antwort auf @L" + axis + " in der Frist");
     throw COMMUNICATION_ERROR;
   }
-  if (answer.empty() || answer.back() != kSyncCr) {
+  // The line's end is how its read ended: the CR of an answer as long as the bytes kept is not
+  // kept with it.
+  if (line.end != SyncLineEnd::Cr) {
     Protokoll_schreiben(std::string(traits_.openCaption) + ": keine Antwort auf @L" + axis);
     throw WAIT_TIMEOUT;
   }
   // A busy or idle byte that came in with the answer belongs to no position.
   std::string text = answer;
   std::erase_if(text, [](char c) { return c == kSyncStx || c == kSyncEtx; });
-  const std::optional<int> steps = beginsWith(text, '@', 'L') && text[2] == axis
+  if (text.empty() || text.back() != kSyncCr) text += kSyncCr;
+  // An answer longer than the bytes kept has lost part of its number.
+  const std::optional<int> steps = !line.cut && beginsWith(text, '@', 'L') && text[2] == axis
                                        ? positionswert(std::string_view(text).substr(3), kSyncCr)
                                        : std::nullopt;
   if (!steps) {
@@ -179,18 +227,24 @@ void SyncSerialModule::Startgeschwindigkeit_einstellen(int hz) {
 }
 
 void SyncSerialModule::Endgeschwindigkeit_einstellen(int speedIndex, int hz) {
+  // Slot 1 at the unit holds the table's speed again once it has gone.
+  if (sendSpeed(speedIndex, hz) && speedIndex == 1) slotOneOwed_ = false;
+}
+
+bool SyncSerialModule::sendSpeed(int speedIndex, int hz) {
   Warten_bis_bereit();
   if (speedIndex < 0 || speedIndex > traits_.maxSpeedIndex) {
     warnung("unzulässiger Wert für index", "Endgeschwindigkeit_einstellen()");
-    return;
+    return false;
   }
   if (hz > kMaxFrequenz) {
     warnung("unzulässiger Wert für Arbeitsfreq", "Endgeschwindigkeit_einstellen()");
     hz = kMaxFrequenz;
   }
   speeds_[static_cast<std::size_t>(speedIndex)] = hz;
-  Befehl_senden("#E" + num(speedIndex) + "," + num(hz), kSyncCr);
+  const bool written = sendCommand("#E" + num(speedIndex) + "," + num(hz), kSyncCr) == SyncSerialLine::Sent::Done;
   Antwort_lesen();
+  return written;
 }
 
 int SyncSerialModule::geschwindigkeit(int index) const {
@@ -211,30 +265,32 @@ void SyncSerialModule::Rampenlaenge_einstellen(int ms) {
 
 void SyncSerialModule::Referenzfahrt_ausfuehren(const std::string& axes) {
   Warten_bis_bereit();
+  beforeMotion(false);
   // The homing runs at the reference speed in slot 1; the working speed is put back afterwards,
-  // also where the run ends by a stop or by the line going, as far as the line allows.
+  // however the run ends. The table holds the working speed from then on; where the line does not
+  // take it back, it goes before the next motion.
   const int arbeitsfreq = speeds_[1];
-  Endgeschwindigkeit_einstellen(1, refFreq_);
-  const auto restore = [this, arbeitsfreq] {
-    try {
-      Endgeschwindigkeit_einstellen(1, arbeitsfreq);
-    } catch (int) {
-    }
+  const auto putBack = [this, arbeitsfreq] {
+    speeds_[1] = arbeitsfreq;
+    Endgeschwindigkeit_einstellen(1, arbeitsfreq);
   };
-  const SyncSerialLine::Sent sent = line_.send("$H" + axes, kSyncExecute, true);
-  if (sent != SyncSerialLine::Sent::Done) {
-    restore();
-    throw sent == SyncSerialLine::Sent::HeldBack ? USER_ABORT : COMMUNICATION_ERROR;
-  }
+  slotOneOwed_ = true;
   try {
+    sendSpeed(1, refFreq_);
+    const SyncSerialLine::Sent sent = line_.send("$H" + axes, kSyncExecute, true);
+    heldBack(sent);
+    if (sent != SyncSerialLine::Sent::Done) throw COMMUNICATION_ERROR;
     motionOwed_ = true;
     Antwort_lesen();
     Warten_bis_bereit();
   } catch (int) {
-    restore();
+    try {
+      putBack();
+    } catch (int) {
+    }
     throw;
   }
-  Endgeschwindigkeit_einstellen(1, arbeitsfreq);
+  putBack();
 }
 
 void SyncSerialModule::Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, int y, int z, int terminator) {
@@ -253,9 +309,10 @@ void SyncSerialModule::Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, i
   achse('x', 'X', x);
   achse('y', 'Y', y);
   achse('z', 'Z', z);
+  beforeMotion(true);
   if (terminator == kSyncExecute) {
     const SyncSerialLine::Sent sent = line_.send(text, kSyncExecute, true);
-    if (sent == SyncSerialLine::Sent::HeldBack) throw USER_ABORT;
+    heldBack(sent);
     // A motion written after the link has gone did not run: it must not pass for done.
     if (sent == SyncSerialLine::Sent::NoPort) throw COMMUNICATION_ERROR;
     motionOwed_ = true;

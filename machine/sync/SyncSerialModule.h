@@ -62,7 +62,10 @@ class SyncSerialModule : public SyncSerialBackend {
 
   // Transfer. Befehl_senden sends the text and the terminator byte; the empty command ended by the
   // execute byte runs the moves stored before it, and while one is stored a standing stop request
-  // keeps it off the line (USER_ABORT), as the link having gone does (COMMUNICATION_ERROR).
+  // keeps it off the line (USER_ABORT), as the link having gone does (COMMUNICATION_ERROR). A
+  // stored move whose execute a stop kept off the line never runs: before the next command that
+  // executes or stores a move, an immediate stop ("@S") clears it at the unit. Before a move, a
+  // working speed that a homing run could not put back into slot 1 goes first.
   // Antwort_lesen gives the answer of the caller's last command; once that was given, the next
   // line. It throws COMMUNICATION_ERROR when bytes keep coming without ending an answer, and when
   // the line went before a motion's answer came. Warten_bis_bereit reads while the module reports
@@ -79,11 +82,15 @@ class SyncSerialModule : public SyncSerialBackend {
   std::optional<std::string> Version_abfragen() override;
   // The axis position in steps. Throws HANDLE_COM_PORT_ERROR without a port, WAIT_TIMEOUT when
   // no answer ends within its second of silence, COMMUNICATION_ERROR for an answer that is no
-  // position of that axis and when status lines alone come until the bound.
+  // position of that axis, for one longer than the bytes kept (31 on a Beryl, 255 on a Kyro, its
+  // CR not counted) and when status lines alone come until the bound.
   int Wert_abfragen(char axis) override;
   void Startgeschwindigkeit_einstellen(int hz) override;
   void Endgeschwindigkeit_einstellen(int speedIndex, int hz) override;
   void Rampenlaenge_einstellen(int ms) override;
+  // The homing run at the reference speed in slot 1. The working speed goes back into slot 1
+  // however the run ends; where the line does not take it, the table holds it all the same and it
+  // goes before the next move.
   void Referenzfahrt_ausfuehren(const std::string& axes) override;
   void Vektorfahrt_ausfuehren(int mode, int speedIndex, int x, int y, int z, int terminator) override;
   void Achsen_anhalten() override;
@@ -105,14 +112,24 @@ class SyncSerialModule : public SyncSerialBackend {
   void einstellen(const std::string& text);
   // Sends an output command and reads its answer, after waiting until the module is idle. The
   // command goes out even when that wait fails (the unit no longer answers, say), so that the
-  // spindle can always be switched off; the failure is thrown once it has gone.
+  // spindle can always be switched off; the failure is thrown once it has gone. Answered busy (the
+  // unit ran and dropped it), it goes once more when the unit stands.
   void ausgangSchalten(const std::string& text);
   void setReferenzgeschwindigkeit(int hz) { refFreq_ = hz; }
   const SyncModuleTraits& traits() const { return traits_; }
 
  private:
-  // Reads the answer of a motion: the line going before it came is a failure.
-  void motionAnswer();
+  // Befehl_senden, giving what became of the command.
+  SyncSerialLine::Sent sendCommand(const std::string& text, char end);
+  // The answer as Antwort_lesen reads it, with how its read ended.
+  SyncLine readAnswer();
+  // A command a stop kept off the line: USER_ABORT, noting a stored move left at the unit.
+  void heldBack(SyncSerialLine::Sent sent);
+  // Before a command that executes or stores a move: the stored move a stop held back is cleared
+  // at the unit, and with `moves` the working speed owed to slot 1 goes.
+  void beforeMotion(bool moves);
+  // Endgeschwindigkeit_einstellen without what it means for slot 1; whether the setting went.
+  bool sendSpeed(int speedIndex, int hz);
 
   SyncModuleTraits traits_;
   platform::UiServices& ui_;
@@ -126,6 +143,10 @@ class SyncSerialModule : public SyncSerialBackend {
   int refFreq_ = 0;
   // A move stored by CR that the next empty command with the execute byte runs.
   bool storedMove_ = false;
+  // The execute of the stored move was held back by a stop: it waits at the unit to be cleared.
+  bool storedMoveHeldBack_ = false;
+  // Slot 1 at the unit may still hold a homing run's reference speed.
+  bool slotOneOwed_ = false;
   // The last command written may start a motion: its answer not coming is a failure.
   bool motionOwed_ = false;
 };

@@ -132,6 +132,20 @@ TEST(SyncLineAccount, PairsEachLineWithItsCommandWhateverTheUnitAddsOrLeavesOut)
        false,
        false},
       {"stray bytes before a position", {write("@Lx"), line("\xFF\xFE@Lx5\r", Use::Answer)}, false, false},
+      // Nor are the busy and idle bytes among them, and a line begun at an '@' that is none of the
+      // unit's answers says nothing of the unit.
+      {"an idle byte before an '@' while the unit runs",
+       {write("L1,x40"), line(kBusy, Use::Answer), line("x\x02@ab\r", Use::Unasked), line("\x02@\r", Use::Unasked)},
+       true,
+       true},
+      {"a busy byte before an '@' during a query",
+       {write("@Lx"), line("ab\x03@cd\r", Use::Skipped), line("@Lx5\r", Use::Answer)},
+       false,
+       false},
+      {"an idle byte after an '@' that is no answer, while the unit runs",
+       {write("L1,x40"), line(kBusy, Use::Answer), line("@ab\x02\r", Use::Unasked)},
+       true,
+       true},
       // A line that is neither a status line nor an answer of the unit's own tells nothing.
       {"garbage with a busy byte during a query",
        {write("@Lx"),

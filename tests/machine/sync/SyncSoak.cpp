@@ -109,14 +109,18 @@ Plan drawPlan(std::mt19937_64& rng) {
   plan.atMoveEnd = chance(0.35);
   plan.stopAfterMs = pick(0, 40);
   plan.fault = chance(0.15);
-  static const std::array<std::string, 6> kNoise{"\xFF",
+  // Bytes, garbage lines, and status bytes before an '@' in lines that begin no answer.
+  static const std::array<std::string, 9> kNoise{"\xFF",
                                                  "\xFE\xFD",
                                                  "junk\r",
                                                  "ab\x03"
                                                  "cd\r",
                                                  "x\x02\r",
-                                                 "\x03junk\r"};
-  plan.noise = kNoise[static_cast<std::size_t>(pick(0, 5))];
+                                                 "\x03junk\r",
+                                                 "x\x02@ab\r",
+                                                 "\x02@\r",
+                                                 "ab\x03@cd\r"};
+  plan.noise = kNoise[static_cast<std::size_t>(pick(0, static_cast<int>(kNoise.size()) - 1))];
   plan.noiseAfterMs = pick(0, 25);
   return plan;
 }
